@@ -16,6 +16,7 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
+    // Closes an earlier connection first. The error of a failed connect names the path.
     void connect(const QString &path);
     void disconnect();
     bool isConnected() const;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -45,6 +47,8 @@ struct TableChange
 // The data set over the Projects table: all rows in the order the database returns them,
 // one current row in browse, edit or insert state, and the three events of the catalogue.
 // Every failure of the database throws Error with SQLite's message and leaves the row as it was.
+// Handlers run once the table is consistent again and may use it freely; listeners may read it
+// but not change it (a change from inside a notification throws Error).
 class ProjectTable
 {
 public:
@@ -68,11 +72,12 @@ public:
     // Stores the current row; a new row receives its ID. No row change follows.
     void post();
     // Abandons the changes. An edited row returns to its stored values (no afterScroll);
-    // a new row is discarded, a stored row becomes current and afterScroll runs.
+    // a new row is discarded, the row current before the append (else the first row, if any)
+    // becomes current and afterScroll runs, also when the table is now empty.
     void cancel();
     // On a row in insert state: as cancel. Otherwise beforeDelete runs (it may throw
-    // SilentAbort), the row is removed, another row becomes current and afterScroll runs,
-    // also when the table is now empty.
+    // SilentAbort), the row is removed, the next row (the previous one when it was the last)
+    // becomes current and afterScroll runs, also when the table is now empty.
     void remove();
 
     // Settles a pending row first (stores it when modified, leaves the state otherwise),
@@ -83,20 +88,28 @@ public:
     std::optional<qint64> lookupId(const QString &projectFile);
 
     // Fields of the current row. An empty field is a null QVariant; read as text, number or
-    // flag it gives "", 0 or false. Reading with no current row gives the same.
+    // flag it gives "", 0 or false. Reading with no current row gives the same. Column names
+    // match without regard to case; an unknown one throws Error. asInteger throws Error for a
+    // value outside the 32-bit range rather than wrap it.
     QVariant value(const QString &column) const;
     QString asString(const QString &column) const;
     int asInteger(const QString &column) const;
     bool asBoolean(const QString &column) const;
     // Writes into the current row, which must be in edit or insert state; marks it modified.
+    // An empty text or a null QVariant empties the field (stored as NULL); a flag is kept as 1 or 0.
     void setValue(const QString &column, const QVariant &value);
     bool isModified() const;
 
-    // A field of any row, for lists that show every row (row in 0..rowCount()-1).
+    // A field of any row, for lists that show every row (row in 0..rowCount()-1; a null
+    // QVariant outside). A row in insert state is the last row; the current row shows its
+    // pending values.
     QVariant valueAt(int row, const QString &column) const;
+    // The index of the current row for valueAt, or -1 when there is none.
+    int currentRow() const;
 
     // While controls are disabled, afterScroll stays idle and no listener hears anything;
-    // enabling them again (the counter back to zero) tells listeners Scrolled and RowsChanged.
+    // enabling them again (the counter back to zero) tells listeners Scrolled, RowsChanged and
+    // StateChanged, as anything may have changed meanwhile.
     void disableControls();
     void enableControls();
     bool controlsDisabled() const;
@@ -110,19 +123,27 @@ public:
     void addListener(std::function<void(const TableChange &)> listener);
 
 private:
-    struct Row
-    {
-        std::vector<QVariant> values; // one per column, in table order
-    };
+    static constexpr int ColumnCount = 14;
+    using Row = std::array<QVariant, ColumnCount>; // one value per column, in table order
+
+    void requireOpen() const;
+    void requireNotNotifying() const;
+    void settle();
+    void discardInsert();
+    const Row *currentValues() const;
+    void notify(TableChange::Kind kind, const QString &column = {});
+    void runAfterScroll();
 
     Database &m_database;
     bool m_open = false;
-    std::vector<Row> m_rows;
-    int m_current = -1;
+    std::vector<Row> m_rows; // the stored rows
+    int m_current = -1;      // index of the current row; in insert state one past the stored rows
     RowState m_state = RowState::Browse;
-    Row m_pending;          // the current row's values while editing or inserting
-    int m_returnTo = -1;    // the row current before an append, made current again on cancel
+    Row m_pending;           // the current row's values while editing or inserting
+    int m_returnTo = -1;     // the row current before an append, made current again on cancel
     bool m_modified = false;
     int m_disabled = 0;
-    std::vector<std::function<void(const TableChange &)>> m_listeners;
+    int m_notifying = 0;
+    // A deque keeps every listener in place when one is added during a notification.
+    std::deque<std::function<void(const TableChange &)>> m_listeners;
 };

@@ -1,0 +1,66 @@
+#include "database.h"
+
+#include "databasehandle.h"
+#include "error.h"
+#include "statement.h"
+
+#include <QDir>
+
+namespace {
+
+// A second copy of the program writing at the same moment holds the file's lock for a few
+// milliseconds; waiting briefly turns that into a short pause instead of a "database is locked" error.
+constexpr int BusyTimeoutMs = 2000;
+
+} // namespace
+
+Database::Database() : m_handle(std::make_unique<Handle>()) {}
+
+Database::~Database() = default;
+
+void Database::connect(const QString &path)
+{
+    disconnect();
+
+    sqlite3 *opened = nullptr;
+    const int result = sqlite3_open_v2(path.toUtf8().constData(), &opened,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // SQLite hands out a handle even when opening fails; it must be closed all the same.
+    std::unique_ptr<sqlite3, Handle::Closer> connection(opened);
+    if (result != SQLITE_OK) {
+        const QString reason = QString::fromUtf8(connection ? sqlite3_errmsg(connection.get())
+                                                            : sqlite3_errstr(result));
+        throw Error(QStringLiteral("Cannot open the database \"%1\": %2")
+                        .arg(QDir::toNativeSeparators(path), reason));
+    }
+    sqlite3_busy_timeout(connection.get(), BusyTimeoutMs);
+
+    m_handle->connection = std::move(connection);
+    try {
+        execute(QStringLiteral("PRAGMA read_uncommitted = true"));
+    } catch (...) {
+        disconnect();
+        throw;
+    }
+}
+
+void Database::disconnect()
+{
+    m_handle->connection.reset();
+}
+
+bool Database::isConnected() const
+{
+    return m_handle->connection != nullptr;
+}
+
+void Database::execute(const QString &sql)
+{
+    Statement statement(*this, sql);
+    statement.run();
+}
+
+Database::Handle &Database::handle()
+{
+    return *m_handle;
+}
