@@ -1,0 +1,77 @@
+#include "projectupdate.h"
+
+#include "atomicfile.h"
+#include "backupname.h"
+#include "error.h"
+#include "pathtext.h"
+#include "relativefolder.h"
+#include "rewriteentries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QByteArray readProjectFile(const QString &projectFile)
+{
+    QFile file(projectFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot read the project file \"%1\". %2").arg(QDir::toNativeSeparators(projectFile), file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Cannot read the project file \"%1\". %2").arg(QDir::toNativeSeparators(projectFile), file.errorString()));
+    return bytes;
+}
+
+// The backup holds the only copy of the entries as they were, so a second run within the
+// same second gets a name of its own instead of overwriting the first.
+QString writeBackup(const QString &backupFolder, const QString &projectFile, const QDateTime &now,
+                    const QByteArray &bytes)
+{
+    const QDir folder(backupFolder);
+    // The folder is made at start-up; it may have been removed since.
+    if (!folder.mkpath(QStringLiteral(".")))
+        throw Error(QStringLiteral("Cannot create the backup folder \"%1\". The project file was not changed.")
+                        .arg(QDir::toNativeSeparators(folder.absolutePath())));
+    const QString projectName = QFileInfo(projectFile).fileName();
+    QString path;
+    for (int counter = 1; path.isEmpty() || QFileInfo::exists(path); ++counter)
+        path = folder.absoluteFilePath(backupName(projectName, now, counter));
+    try {
+        writeFileAtomically(path, bytes);
+    } catch (const Error &error) {
+        throw Error(error.message() + QStringLiteral(" The project file was not changed."));
+    }
+    return path;
+}
+
+} // namespace
+
+ProjectUpdateResult updateProjectFile(const QString &projectFile, const QString &outputFolder,
+                                      const std::vector<QString> &ids, const QString &backupFolder,
+                                      const QDateTime &now)
+{
+    // One read serves the backup and the rewrite, so the backup holds exactly what was
+    // rewritten.
+    const QByteArray original = readProjectFile(projectFile);
+
+    ProjectUpdateResult result;
+    result.backupPath = writeBackup(backupFolder, projectFile, now, original);
+
+    const QString folder = relativeFolder(projectFile, outputFolder, hostPathStyle());
+    std::vector<EntryText> entries;
+    entries.reserve(ids.size());
+    for (const QString &id : ids) {
+        const QString generated = GenFileName(outputFolder, id);
+        if (QFileInfo(generated).isFile())
+            entries.push_back({id, folder + extractFileName(generated)});
+    }
+
+    EntryRewrite rewrite = rewriteEntries(original, entries, QDir::toNativeSeparators(projectFile));
+    writeFileAtomically(projectFile, rewrite.document);
+
+    result.updatedCount = rewrite.updatedCount;
+    result.missingIds = std::move(rewrite.missingIds);
+    return result;
+}

@@ -1,0 +1,255 @@
+#include "rewriteentries.h"
+
+#include "error.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <initializer_list>
+#include <map>
+#include <optional>
+
+namespace {
+
+// Comments and processing instructions become nodes, so an entry holding one is refused
+// rather than silently overwritten. Whitespace-only text is dropped, so an entry holding
+// only line breaks counts as empty.
+constexpr unsigned parseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration;
+
+constexpr QByteArrayView cdataOpen = "<![CDATA[";
+constexpr QByteArrayView cdataClose = "]]>";
+
+bool startsWithBytes(const QByteArray &bytes, std::initializer_list<unsigned char> prefix)
+{
+    if (bytes.size() < qsizetype(prefix.size()))
+        return false;
+    qsizetype i = 0;
+    for (const unsigned char b : prefix) {
+        if (static_cast<unsigned char>(bytes.at(i++)) != b)
+            return false;
+    }
+    return true;
+}
+
+// UTF-16 and UTF-32 documents, told by their byte-order mark or by how "<" is spelled at the
+// start. Everything else is read as UTF-8 or an ASCII-compatible encoding, byte for byte.
+std::optional<QStringConverter::Encoding> wideEncoding(const QByteArray &bytes)
+{
+    if (startsWithBytes(bytes, {0x00, 0x00, 0xFE, 0xFF}) || startsWithBytes(bytes, {0x00, 0x00, 0x00, 0x3C}))
+        return QStringConverter::Utf32BE;
+    if (startsWithBytes(bytes, {0xFF, 0xFE, 0x00, 0x00}) || startsWithBytes(bytes, {0x3C, 0x00, 0x00, 0x00}))
+        return QStringConverter::Utf32LE;
+    if (startsWithBytes(bytes, {0xFE, 0xFF}) || startsWithBytes(bytes, {0x00, 0x3C}))
+        return QStringConverter::Utf16BE;
+    if (startsWithBytes(bytes, {0xFF, 0xFE}) || startsWithBytes(bytes, {0x3C, 0x00}))
+        return QStringConverter::Utf16LE;
+    return std::nullopt;
+}
+
+// Converts with the byte-order mark kept as a character, so that converting back gives the
+// same bytes.
+QString decode(const QByteArray &bytes, QStringConverter::Encoding encoding, const QString &fileName)
+{
+    QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        throw Error(QStringLiteral("Cannot load the project file \"%1\": its text is not valid Unicode.").arg(fileName));
+    return text;
+}
+
+QByteArray encode(const QString &text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::ConvertInitialBom);
+    return encoder(text);
+}
+
+int lineOf(const QByteArray &text, qsizetype offset)
+{
+    return int(QByteArrayView(text).first(offset).count('\n')) + 1;
+}
+
+// Characters of the line up to the offset, counted from 1.
+int columnOf(const QByteArray &text, qsizetype offset)
+{
+    const qsizetype lineStart = text.lastIndexOf('\n', offset - 1) + 1;
+    return int(QString::fromUtf8(text.mid(lineStart, offset - lineStart)).size()) + 1;
+}
+
+// Character references keep the text right in a document whose declared encoding is not
+// Unicode, whatever single-byte encoding that is.
+QByteArray escapedText(const QString &text, bool asciiOnly)
+{
+    QByteArray out;
+    for (const char32_t c : text.toUcs4()) { // code points, so a surrogate pair makes one reference
+        if (c == U'&')
+            out += "&amp;";
+        else if (c == U'<')
+            out += "&lt;";
+        else if (c == U'>')
+            out += "&gt;";
+        else if (c < 0x80)
+            out += char(c);
+        else if (asciiOnly)
+            out += "&#x" + QByteArray::number(uint(c), 16).toUpper() + ';';
+        else
+            out += QString::fromUcs4(&c, 1).toUtf8();
+    }
+    return out;
+}
+
+bool declaresNonUnicodeEncoding(const pugi::xml_document &document)
+{
+    for (const pugi::xml_node node : document.children()) {
+        if (node.type() == pugi::node_declaration) {
+            const QByteArray encoding = QByteArray(node.attribute("encoding").value()).toLower();
+            return !encoding.isEmpty() && !encoding.startsWith("utf");
+        }
+    }
+    return false;
+}
+
+// The position of the ">" that closes the start tag whose name begins at nameOffset; a ">"
+// inside a quoted attribute value does not count.
+qsizetype startTagClose(const QByteArray &text, qsizetype nameOffset)
+{
+    char quote = 0;
+    for (qsizetype i = nameOffset; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The position of the end tag of an element whose content is only text and CDATA sections
+// (comments, instructions and child elements were refused before this is asked).
+qsizetype endTagOpen(const QByteArray &text, qsizetype from)
+{
+    for (qsizetype i = text.indexOf('<', from); i >= 0; i = text.indexOf('<', i)) {
+        if (!QByteArrayView(text).sliced(i).startsWith(cdataOpen))
+            return i;
+        const qsizetype close = text.indexOf(cdataClose, i + cdataOpen.size());
+        if (close < 0)
+            return -1;
+        i = close + cdataClose.size();
+    }
+    return -1;
+}
+
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool isSettable(const pugi::xml_node &entry)
+{
+    const pugi::xml_node first = entry.first_child();
+    if (!first)
+        return true;
+    return first == entry.last_child() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata);
+}
+
+struct Splice
+{
+    qsizetype end = 0;
+    QByteArray replacement;
+};
+
+} // namespace
+
+EntryRewrite rewriteEntries(const QByteArray &document, const std::vector<EntryText> &entries, const QString &fileName)
+{
+    // pugixml reads UTF-8 without converting it, so the offsets of its nodes are positions in
+    // the original bytes. A UTF-16 or UTF-32 document is worked on as UTF-8 and converted
+    // back, which gives the same bytes wherever nothing was set.
+    const std::optional<QStringConverter::Encoding> wide = wideEncoding(document);
+    const QByteArray text = wide ? decode(document, *wide, fileName).toUtf8() : document;
+
+    pugi::xml_document xml;
+    const pugi::xml_parse_result parsed = xml.load_buffer(text.constData(), size_t(text.size()), parseOptions,
+                                                          pugi::encoding_utf8);
+    if (!parsed) {
+        const qsizetype offset = std::clamp<qsizetype>(parsed.offset, 0, text.size());
+        throw Error(QStringLiteral("Cannot load the project file \"%1\": %2 at line %3, column %4 (offset %5).")
+                        .arg(fileName, QString::fromUtf8(parsed.description()))
+                        .arg(lineOf(text, offset))
+                        .arg(columnOf(text, offset))
+                        .arg(offset));
+    }
+    const bool asciiOnly = !wide && declaresNonUnicodeEncoding(xml);
+
+    EntryRewrite result;
+    // Keyed by where each change begins, so that the document is rebuilt in one pass and an
+    // ID asked for twice sets its entry once.
+    std::map<qsizetype, Splice> splices;
+    const pugi::xml_node root = xml.document_element();
+    for (const EntryText &entry : entries) {
+        const QByteArray id = entry.id.toUtf8();
+        const QByteArray value = escapedText(entry.text, asciiOnly);
+        bool found = false;
+        for (const pugi::xml_node group : root.children("PropertyGroup")) {
+            if (group.type() != pugi::node_element)
+                continue;
+            for (const pugi::xml_node node : group.children(id.constData())) {
+                if (node.type() != pugi::node_element)
+                    continue;
+                const qsizetype nameOffset = node.offset_debug();
+                if (!isSettable(node)) {
+                    throw Error(QStringLiteral("Cannot set the entry \"%1\" on line %2 of the project file \"%3\": it "
+                                               "holds more than plain text. The project file was not changed.")
+                                    .arg(entry.id)
+                                    .arg(lineOf(text, nameOffset))
+                                    .arg(fileName));
+                }
+                const qsizetype close = nameOffset < 0 ? -1 : startTagClose(text, nameOffset);
+                if (close < 0)
+                    throw Error(QStringLiteral("Cannot find the end of the entry \"%1\" in \"%2\".").arg(entry.id, fileName));
+                if (text.at(close - 1) == '/') {
+                    // <X/> and <X a="1" /> become <X>text</X> and <X a="1">text</X>.
+                    qsizetype begin = close - 1;
+                    while (begin > nameOffset && isXmlSpace(text.at(begin - 1)))
+                        --begin;
+                    splices[begin] = {close + 1, '>' + value + "</" + id + '>'};
+                } else {
+                    const qsizetype end = endTagOpen(text, close + 1);
+                    if (end < 0)
+                        throw Error(QStringLiteral("Cannot find the end of the entry \"%1\" in \"%2\".").arg(entry.id, fileName));
+                    splices[close + 1] = {end, value};
+                }
+                ++result.updatedCount;
+                found = true;
+            }
+        }
+        if (!found)
+            result.missingIds.push_back(entry.id);
+    }
+
+    QByteArray rewritten;
+    rewritten.reserve(text.size() + 64 * qsizetype(splices.size()));
+    qsizetype copied = 0;
+    for (const auto &[begin, splice] : splices) {
+        rewritten += QByteArrayView(text).sliced(copied, begin - copied);
+        rewritten += splice.replacement;
+        copied = splice.end;
+    }
+    rewritten += QByteArrayView(text).sliced(copied);
+
+    if (wide) {
+        QStringDecoder fromUtf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        result.document = encode(fromUtf8(rewritten), *wide);
+    } else {
+        result.document = std::move(rewritten);
+    }
+    return result;
+}

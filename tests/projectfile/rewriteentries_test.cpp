@@ -1,0 +1,184 @@
+#include "rewriteentries.h"
+
+#include "error.h"
+#include "printers.h"
+
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Ids = std::vector<const char *>;
+
+std::vector<EntryText> entriesFor(const Ids &ids, const char *folder = R"(Out\)")
+{
+    std::vector<EntryText> entries;
+    for (const char *id : ids)
+        entries.push_back({QString::fromUtf8(id), QString::fromUtf8(folder) + QString::fromUtf8(id) + ".png"});
+    return entries;
+}
+
+std::vector<QString> qstrings(const Ids &ids)
+{
+    std::vector<QString> result;
+    for (const char *id : ids)
+        result.push_back(QString::fromUtf8(id));
+    return result;
+}
+
+struct RewriteCase
+{
+    const char *name;
+    const char *in;
+    Ids ids;
+    const char *out;
+    int count;
+    Ids missing;
+};
+
+TEST(RewriteEntries, SetsOnlyDirectEntriesOfPropertyGroups)
+{
+    const RewriteCase cases[] = {
+        {"every group's entry is set and counted",
+         R"(<Project><PropertyGroup><A>old</A></PropertyGroup><ItemGroup/><PropertyGroup Condition="x"><B/><A>other</A></PropertyGroup></Project>)",
+         {"A"},
+         R"(<Project><PropertyGroup><A>Out\A.png</A></PropertyGroup><ItemGroup/><PropertyGroup Condition="x"><B/><A>Out\A.png</A></PropertyGroup></Project>)",
+         2, {}},
+        {"deeper or outside a property group is not an entry",
+         R"(<Project><A>x</A><PropertyGroup><Inner><A>y</A></Inner></PropertyGroup><ItemGroup><A/></ItemGroup></Project>)",
+         {"A"},
+         R"(<Project><A>x</A><PropertyGroup><Inner><A>y</A></Inner></PropertyGroup><ItemGroup><A/></ItemGroup></Project>)",
+         0, {"A"}},
+        {"names match with letter case",
+         R"(<Project><propertygroup><A>x</A></propertygroup><PropertyGroup><a>y</a><A_>z</A_></PropertyGroup></Project>)",
+         {"A"},
+         R"(<Project><propertygroup><A>x</A></propertygroup><PropertyGroup><a>y</a><A_>z</A_></PropertyGroup></Project>)",
+         0, {"A"}},
+        {"missing IDs keep the order asked for",
+         R"(<Project><PropertyGroup><B>x</B></PropertyGroup></Project>)",
+         {"C", "B", "A"},
+         R"(<Project><PropertyGroup><B>Out\B.png</B></PropertyGroup></Project>)",
+         1, {"C", "A"}},
+        {"empty entries in every spelling are filled",
+         "<Project><PropertyGroup><A/><B /><C Condition=\"'$(X)'=='>/'\"/><D></D><E>\r\n  </E></PropertyGroup></Project>",
+         {"A", "B", "C", "D", "E"},
+         "<Project><PropertyGroup><A>Out\\A.png</A><B>Out\\B.png</B><C Condition=\"'$(X)'=='>/'\">Out\\C.png</C>"
+         "<D>Out\\D.png</D><E>Out\\E.png</E></PropertyGroup></Project>",
+         5, {}},
+        {"a CDATA section is replaced, end tag inside it included",
+         R"(<Project><PropertyGroup><A> <![CDATA[old</A>]]> </A></PropertyGroup></Project>)",
+         {"A"},
+         R"(<Project><PropertyGroup><A>Out\A.png</A></PropertyGroup></Project>)",
+         1, {}},
+        {"the text replaced is the decoded one, entity references and all",
+         R"(<Project><PropertyGroup><A>a&amp;b&#x41;</A><B>it&apos;s</B></PropertyGroup></Project>)",
+         {"A"},
+         R"(<Project><PropertyGroup><A>Out\A.png</A><B>it&apos;s</B></PropertyGroup></Project>)",
+         1, {}},
+    };
+    for (const RewriteCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const EntryRewrite result = rewriteEntries(QByteArray(c.in), entriesFor(c.ids), QStringLiteral("P.dproj"));
+        EXPECT_EQ(result.document, QByteArray(c.out));
+        EXPECT_EQ(result.updatedCount, c.count);
+        EXPECT_EQ(result.missingIds, qstrings(c.missing));
+    }
+}
+
+TEST(RewriteEntries, EscapesMarkupInTheText)
+{
+    const QByteArray in = "<Project><PropertyGroup><A/></PropertyGroup></Project>";
+    const EntryRewrite result = rewriteEntries(in, {{QStringLiteral("A"), QStringLiteral(R"(R&D <1>\A.png)")}},
+                                               QStringLiteral("P.dproj"));
+    EXPECT_EQ(result.document, QByteArray(R"(<Project><PropertyGroup><A>R&amp;D &lt;1&gt;\A.png</A></PropertyGroup></Project>)"));
+}
+
+TEST(RewriteEntries, KeepsEveryByteOutsideTheSetEntries)
+{
+    const QByteArray in = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                          "<!-- owner's comment -->\r\n"
+                          "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"
+                          "\t<PropertyGroup Condition=\"'$(Base)'!=''\">\r\n"
+                          "\t\t<Keys>Apple&apos;s &quot;speech&quot; &#x41; &amp; more</Keys>\r\n"
+                          "\t\t<A>$(BDS)\\bin\\Artwork\\a.png</A>\r\n"
+                          "\t\t<B/>\r\n"
+                          "\t</PropertyGroup>\r\n"
+                          "</Project>\r\n";
+    const QByteArray out = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                           "<!-- owner's comment -->\r\n"
+                           "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"
+                           "\t<PropertyGroup Condition=\"'$(Base)'!=''\">\r\n"
+                           "\t\t<Keys>Apple&apos;s &quot;speech&quot; &#x41; &amp; more</Keys>\r\n"
+                           "\t\t<A>Out\\A.png</A>\r\n"
+                           "\t\t<B>Out\\B.png</B>\r\n"
+                           "\t</PropertyGroup>\r\n"
+                           "</Project>\r\n";
+    EXPECT_EQ(rewriteEntries(in, entriesFor({"A", "B"}), QStringLiteral("P.dproj")).document, out);
+}
+
+TEST(RewriteEntries, WritesTextInTheDocumentsEncoding)
+{
+    const QString folder = QStringLiteral(u"Été\\");
+    const std::vector<EntryText> entries{{QStringLiteral("A"), folder + QStringLiteral("A.png")}};
+
+    // UTF-8, declared or not: the text as it is.
+    EXPECT_EQ(rewriteEntries("<Project><PropertyGroup><A/></PropertyGroup></Project>", entries, "P").document,
+              QStringLiteral(u"<Project><PropertyGroup><A>Été\\A.png</A></PropertyGroup></Project>").toUtf8());
+
+    // A single-byte encoding: character references, right whatever that encoding is.
+    EXPECT_EQ(rewriteEntries("<?xml version=\"1.0\" encoding=\"windows-1252\"?><Project><PropertyGroup><A>\xE9</A>"
+                             "<B>\xE9</B></PropertyGroup></Project>",
+                             entries, "P")
+                  .document,
+              QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?><Project><PropertyGroup>"
+                         "<A>&#xC9;t&#xE9;\\A.png</A><B>\xE9</B></PropertyGroup></Project>"));
+
+    // UTF-16 with its byte-order mark and CR LF stays UTF-16, byte for byte elsewhere.
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray in = utf16(QStringLiteral(u"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<Project>\r\n"
+                                               u"<PropertyGroup><A>old</A><B>\u20AC</B></PropertyGroup>\r\n</Project>\r\n"));
+    QStringEncoder utf16Again(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray out = utf16Again(QStringLiteral(u"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<Project>\r\n"
+                                                     u"<PropertyGroup><A>Été\\A.png</A><B>\u20AC</B></PropertyGroup>\r\n</Project>\r\n"));
+    ASSERT_TRUE(in.startsWith("\xFF\xFE"));
+    EXPECT_EQ(rewriteEntries(in, entries, "P").document, out);
+}
+
+TEST(RewriteEntries, RefusesAnEntryHoldingMoreThanText)
+{
+    const char *cases[] = {
+        "<Project><PropertyGroup><A>ok</A></PropertyGroup><PropertyGroup><A><Child/></A></PropertyGroup></Project>",
+        "<Project><PropertyGroup><A>x<!-- note --></A></PropertyGroup></Project>",
+        "<Project><PropertyGroup><A><!-- note --></A></PropertyGroup></Project>",
+        "<Project><PropertyGroup><A>a<![CDATA[b]]></A></PropertyGroup></Project>",
+        "<Project><PropertyGroup>\n<A><?pi x?></A></PropertyGroup></Project>",
+    };
+    for (const char *in : cases) {
+        SCOPED_TRACE(in);
+        try {
+            rewriteEntries(QByteArray(in), entriesFor({"A"}), QStringLiteral("/dev/P.dproj"));
+            ADD_FAILURE() << "no error";
+        } catch (const Error &error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("\"A\""))) << error.what();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("/dev/P.dproj"))) << error.what();
+        }
+    }
+}
+
+TEST(RewriteEntries, ReportsWhereTheDocumentIsNotWellFormed)
+{
+    const QByteArray in = "<Project>\r\n  <PropertyGroup>\r\n    <A>x</B>\r\n</Project>";
+    try {
+        rewriteEntries(in, entriesFor({"A"}), QStringLiteral("/dev/P.dproj"));
+        FAIL() << "no error";
+    } catch (const Error &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Cannot load the project file \"/dev/P.dproj\": Start-end tags mismatch "
+                                                  "at line 3, column 11 (offset 40)."));
+    }
+    EXPECT_THROW(rewriteEntries("", {}, "P"), Error);
+    // UTF-16 with a lone low surrogate.
+    EXPECT_THROW(rewriteEntries(QByteArray("\xFF\xFE<\x00\x00\xDC<\x00", 8), {}, "P"), Error);
+}
+
+} // namespace
