@@ -1,12 +1,20 @@
+#include "look.h"
+#include "mainform.h"
+#include "qtdialogs.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("FMX Glimmerix"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("FMX Glimmerix"));
-    window.show();
+    // The title of the default error dialog. No display name: it would be appended to the
+    // window's own caption, which already carries it.
+    QApplication::setApplicationName(QStringLiteral("FMX Glimmerix"));
+    applyLook(app);
+
+    QtDialogs dialogs;
+    MainForm form(QCoreApplication::applicationDirPath(), dialogs);
+    form.show();
+    // Leaving the scope destroys the window after the loop, which runs the shut-down.
     return app.exec();
 }

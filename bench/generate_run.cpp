@@ -1,0 +1,129 @@
+// Times a full generation run through the window's own code: an offscreen main window over a
+// temporary catalogue with one project (the options of a new project: all four platforms,
+// "256 Colors", compression 6, Mitchell), the icon image loaded into its view, and "Generate"
+// triggered as a click does. Prints the wall time of each run and the gaps between two passes
+// of the message pump, which bound how long the window goes without repainting. A measuring
+// tool, not a program feature.
+//
+//   generate_run [icon image] [runs]
+
+#include "database.h"
+#include "dialogs.h"
+#include "imageview.h"
+#include "mainform.h"
+#include "newprojectdefaults.h"
+#include "progressbar.h"
+#include "projecttable.h"
+#include "schema.h"
+#include "thumbnailstrip.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+struct MainFormTestAccess
+{
+    MainForm &form;
+
+    QAction *aGenerate() { return form.aGenerate; }
+    ImageView *ImageEnViewIcon() { return form.ImageEnViewIcon; }
+    ThumbnailStrip *MView() { return form.MView; }
+    ProgressBar *PB() { return form.PB; }
+    bool FilesGenerated() const { return form.FilesGenerated; }
+};
+
+namespace {
+
+// Answers every message with OK or No and prints it, so the run never waits on a window.
+class PrintingDialogs : public Dialogs
+{
+public:
+    MessageAnswer showMessage(const QString &text, MessageType, MessageButtons buttons) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
+    }
+    int runModal(QDialog &) override { return 0; }
+    std::optional<QColor> chooseColor(const QColor &) override { return std::nullopt; }
+    void beep() override {}
+};
+
+void seedProject(const QString &folder, const QString &outputFolder)
+{
+    Database database;
+    database.connect(QDir(folder).filePath(QStringLiteral("Glimmerix.db")));
+    PrepareSchema(database);
+    ProjectTable table(database);
+    table.open();
+    table.append();
+    applyNewProjectDefaults(table);
+    table.setValue(Column::ProjectFile, QDir(folder).filePath(QStringLiteral("Bench.dproj")));
+    table.setValue(Column::OutputFolder, outputFolder);
+    table.post();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString iconPath = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                      : QStringLiteral("/work/shared/fixtures/images/icon1024.png");
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    seedProject(dir.path(), out);
+    PrintingDialogs dialogs;
+    MainForm window(dir.path(), dialogs);
+    MainFormTestAccess form{window};
+
+    QImageReader reader(iconPath);
+    const QImage icon = reader.read();
+    if (icon.isNull()) {
+        std::fprintf(stderr, "cannot read %s: %s\n", qPrintable(iconPath), qPrintable(reader.errorString()));
+        return 1;
+    }
+    form.ImageEnViewIcon()->setImage(icon);
+    window.show();
+
+    // Every pass of the pump wakes the event dispatcher once.
+    QElapsedTimer clock;
+    std::vector<qint64> passes;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                     [&] { passes.push_back(clock.nsecsElapsed()); });
+
+    std::printf("icon %s (%d x %d), %d runs\n", qPrintable(iconPath), icon.width(), icon.height(), runs);
+    for (int run = 1; run <= runs; ++run) {
+        window.updateActions();
+        if (!form.aGenerate()->isEnabled()) {
+            std::fprintf(stderr, "Generate is disabled\n");
+            return 1;
+        }
+        passes.clear();
+        clock.start();
+        passes.push_back(0);
+        form.aGenerate()->trigger();
+        const qint64 wall = clock.nsecsElapsed();
+        passes.push_back(wall);
+
+        qint64 longest = 0;
+        for (size_t i = 1; i < passes.size(); ++i)
+            longest = std::max(longest, passes[i] - passes[i - 1]);
+        std::printf("run %d: %d images + icon, %.0f ms wall, %zu pump passes, longest gap %.1f ms, "
+                    "progress %.0f of %d, %s\n",
+                    run, form.PB()->max(), wall / 1e6, passes.size() - 2, longest / 1e6, form.PB()->position(),
+                    form.PB()->max(), form.FilesGenerated() ? "completed" : "not completed");
+    }
+    return 0;
+}

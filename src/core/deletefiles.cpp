@@ -1,0 +1,45 @@
+#include "deletefiles.h"
+
+#include "pathtext.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+QStringList matchingFiles(const QString &folder, const QString &mask)
+{
+    // A Windows directory search treats "*.*" as every name, since ".*" may match an empty
+    // extension; a plain wildcard match would leave out names without a full stop.
+    const QString pattern = mask == QLatin1String("*.*") ? QStringLiteral("*") : mask;
+    const QString prefix = includeTrailingDelimiter(folder);
+    QStringList paths;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        const QFileInfo entry = entries.fileInfo();
+        // isDir() follows links; a link to a folder is still a file entry of this folder.
+        if (entry.isDir() && !entry.isSymLink())
+            continue;
+        if (!QDir::match(pattern, entry.fileName()))
+            continue;
+        paths << prefix + entry.fileName();
+    }
+    return paths;
+}
+
+int deleteFiles(const QStringList &paths)
+{
+    int count = 0;
+    for (const QString &path : paths) {
+        // QFile::remove unlinks the entry itself, so a link goes and its target stays.
+        if (QFile::remove(path))
+            ++count;
+    }
+    return count;
+}
+
+int DeleteMatchingFiles(const QString &folder, const QString &mask)
+{
+    return deleteFiles(matchingFiles(folder, mask));
+}

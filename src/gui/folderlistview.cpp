@@ -1,0 +1,182 @@
+#include "folderlistview.h"
+
+#include "folderentriesmodel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QKeyEvent>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace {
+
+// Longer names are shortened in the middle rather than widening every column.
+constexpr int MaxNameWidth = 320;
+// Room between icon and text and around the item.
+constexpr int ItemPadding = 20;
+
+} // namespace
+
+FolderListView::FolderListView(QWidget *parent)
+    : QListView(parent),
+      m_model(new FolderEntriesModel(style()->standardIcon(QStyle::SP_DirIcon),
+                                     style()->standardIcon(QStyle::SP_FileIcon), this)),
+      m_watcher(new QFileSystemWatcher(this))
+{
+    setModel(m_model);
+    setViewMode(QListView::ListMode);
+    setFlow(QListView::TopToBottom);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(true);
+    setTextElideMode(Qt::ElideMiddle);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(false);
+    setDragDropMode(QAbstractItemView::NoDragDrop);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &FolderListView::selectionChangedInModel);
+    connect(this, &QListView::doubleClicked, this, &FolderListView::execute);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &FolderListView::folderChangedOnDisk);
+}
+
+void FolderListView::setFileMask(const QString &mask)
+{
+    m_mask = mask.split(u';', Qt::SkipEmptyParts);
+    if (!m_folder.isEmpty())
+        relist();
+}
+
+bool FolderListView::setFolder(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return false;
+    const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (cleaned == m_folder)
+        return true;
+    if (!m_folder.isEmpty())
+        m_watcher->removePath(m_folder);
+    m_folder = cleaned;
+    m_watcher->addPath(m_folder);
+    relist();
+    scrollToTop();
+    return true;
+}
+
+QString FolderListView::pathOf(const QModelIndex &item) const
+{
+    return m_model->pathOf(item);
+}
+
+bool FolderListView::isFolder(const QModelIndex &item) const
+{
+    return m_model->isFolder(item);
+}
+
+QModelIndex FolderListView::indexOf(const QString &path) const
+{
+    return m_model->indexOf(path);
+}
+
+QStringList FolderListView::names() const
+{
+    return m_model->listing().folders + m_model->listing().files;
+}
+
+void FolderListView::relist()
+{
+    // Refilling reports no selection change: the items are the same files seen again.
+    m_listing = true;
+    const QString current = pathOf(currentIndex());
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    const QString selectedPath = selected.isEmpty() ? QString() : pathOf(selected.constFirst());
+
+    FolderListing listing = listFolder(m_folder, m_mask);
+    // One column width for all, that of the widest name (up to a limit), as in a file manager.
+    int widest = 0;
+    for (const QStringList *names : {&listing.folders, &listing.files}) {
+        for (const QString &name : *names)
+            widest = std::max(widest, fontMetrics().horizontalAdvance(name));
+    }
+    m_model->setListing(m_folder, std::move(listing));
+    const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    setGridSize(QSize(icon + std::min(widest, MaxNameWidth) + ItemPadding, std::max(icon, fontMetrics().height()) + 4));
+
+    if (const QModelIndex item = indexOf(current); item.isValid())
+        selectionModel()->setCurrentIndex(item, QItemSelectionModel::NoUpdate);
+    if (const QModelIndex item = indexOf(selectedPath); item.isValid())
+        selectionModel()->select(item, QItemSelectionModel::Select);
+    m_listing = false;
+}
+
+void FolderListView::execute(const QModelIndex &item)
+{
+    if (!item.isValid())
+        return;
+    if (isFolder(item)) {
+        if (setFolder(pathOf(item)))
+            emit folderEntered(m_folder);
+        return;
+    }
+    bool handled = false;
+    emit itemExecuted(pathOf(item), handled);
+}
+
+void FolderListView::selectionChangedInModel(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    if (m_listing)
+        return;
+    for (const QModelIndex &item : deselected.indexes())
+        emit itemSelected(item, false);
+    for (const QModelIndex &item : selected.indexes())
+        emit itemSelected(item, true);
+}
+
+void FolderListView::folderChangedOnDisk()
+{
+    if (QFileInfo(m_folder).isDir()) {
+        relist();
+        return;
+    }
+    // The folder itself has gone: the nearest ancestor still there takes its place.
+    QString parent = m_folder;
+    while (!QDir(parent).isRoot()) {
+        parent = QFileInfo(parent).absolutePath();
+        if (setFolder(parent)) {
+            emit folderEntered(m_folder);
+            return;
+        }
+    }
+}
+
+void FolderListView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (currentIndex().isValid()) {
+            execute(currentIndex());
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Backspace:
+        emit upRequested();
+        event->accept();
+        return;
+    case Qt::Key_Up:
+        if (event->modifiers() & Qt::AltModifier) {
+            emit upRequested();
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QListView::keyPressEvent(event);
+}

@@ -1,0 +1,276 @@
+#include "imagedlgform.h"
+
+#include "breadcrumb.h"
+#include "dialogs.h"
+#include "folderlistview.h"
+#include "glyph.h"
+#include "guarded.h"
+#include "idleupdater.h"
+#include "toqimage.h"
+#include "imageloader.h"
+#include "imageview.h"
+#include "readableimage.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QDir>
+#include <QScreen>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const char *const HelpContextProperty = "helpContext";
+
+const QString FileMask = QStringLiteral("*.jpg;*.png;*.bmp;*.gif");
+
+constexpr int PreviewWidth = 300;
+
+} // namespace
+
+ImageDlgForm::ImageDlgForm(QWidget *AOwner, Dialogs &dialogs, const QString &Path)
+    : QDialog(AOwner), m_dialogs(dialogs)
+{
+    compose();
+    connectHandlers();
+
+    // The breadcrumb starts at the root and stays there unless Path is an existing folder.
+    ShellBreadCrumb->setSelectedPath(Path);
+    cxShellListView1->setFolder(ShellBreadCrumb->selectedPath());
+    updateActions();
+}
+
+ImageDlgForm::~ImageDlgForm() = default;
+
+void ImageDlgForm::setHelpHandler(std::function<void(int)> showHelp)
+{
+    m_showHelp = std::move(showHelp);
+}
+
+void ImageDlgForm::compose()
+{
+    setObjectName(QStringLiteral("ImageDlgForm"));
+    setWindowTitle(QStringLiteral("Select Image"));
+    // Resizable, with the system menu and the close box but no minimise or maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    QFont dialogFont = font();
+    dialogFont.setPixelSize(14);
+    setFont(dialogFont);
+    QFont barFont = dialogFont;
+    barFont.setPixelSize(13);
+    setProperty(HelpContextProperty, HelpDialog);
+
+    aAddImage = new QAction(QStringLiteral("Add Image"), this);
+    aAddImage->setObjectName(QStringLiteral("aAddImage"));
+    aAddImage->setIcon(glyph(QStringLiteral("add_image")));
+    aUpLevel = new QAction(QStringLiteral("Up"), this);
+    aUpLevel->setObjectName(QStringLiteral("aUpLevel"));
+    aUpLevel->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    dxBarManager1Bar1 = new QToolBar(this);
+    dxBarManager1Bar1->setObjectName(QStringLiteral("dxBarManager1Bar1"));
+    dxBarManager1Bar1->setFixedHeight(27);
+    dxBarManager1Bar1->setMovable(false);
+    dxBarManager1Bar1->setFloatable(false);
+    dxBarManager1Bar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    dxBarManager1Bar1->setFont(barFont);
+    auto *spacer = new QWidget(dxBarManager1Bar1);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    dxBarManager1Bar1->addWidget(spacer);
+    // The button keeps its own caption and shows no hint; the action gives it its glyph,
+    // enabled state and what it runs.
+    btnAddImage = new QToolButton(dxBarManager1Bar1);
+    btnAddImage->setObjectName(QStringLiteral("btnAddImage"));
+    btnAddImage->setText(QStringLiteral("Add Selected Image"));
+    btnAddImage->setIcon(aAddImage->icon());
+    btnAddImage->setIconSize(QSize(16, 16));
+    btnAddImage->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnAddImage->setAutoRaise(true);
+    btnAddImage->setFocusPolicy(Qt::TabFocus);
+    btnAddImage->setProperty(HelpContextProperty, HelpAddImage);
+    dxBarManager1Bar1->addWidget(btnAddImage);
+    outer->addWidget(dxBarManager1Bar1);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    outer->addLayout(body, 1);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *panel = new QVBoxLayout(Panel1);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->setSpacing(0);
+    ShellBreadCrumb = new Breadcrumb(Panel1);
+    ShellBreadCrumb->setObjectName(QStringLiteral("ShellBreadCrumb"));
+    ShellBreadCrumb->setFont(barFont);
+    ShellBreadCrumb->addButton(aUpLevel);
+    panel->addWidget(ShellBreadCrumb);
+    cxShellListView1 = new FolderListView(Panel1);
+    cxShellListView1->setObjectName(QStringLiteral("cxShellListView1"));
+    cxShellListView1->setFileMask(FileMask);
+    cxShellListView1->setProperty(HelpContextProperty, HelpList);
+    panel->addWidget(cxShellListView1, 1);
+    body->addWidget(Panel1, 1);
+
+    cxImage1 = new ImageView(this);
+    cxImage1->setObjectName(QStringLiteral("cxImage1"));
+    cxImage1->setFixedWidth(PreviewWidth);
+    cxImage1->setMinimumHeight(PreviewWidth);
+    cxImage1->setProperty(HelpContextProperty, HelpPreview);
+    body->addWidget(cxImage1);
+
+    QWidget::setTabOrder(cxShellListView1, btnAddImage);
+    QWidget::setTabOrder(btnAddImage, cxImage1);
+    cxShellListView1->setFocus();
+    resize(830, 519);
+}
+
+void ImageDlgForm::connectHandlers()
+{
+    connectAction(aAddImage, &ImageDlgForm::aAddImageUpdate, &ImageDlgForm::aAddImageExecute);
+    connectAction(aUpLevel, &ImageDlgForm::aUpLevelUpdate, &ImageDlgForm::aUpLevelExecute);
+    connect(btnAddImage, &QToolButton::clicked, aAddImage, &QAction::trigger);
+    connect(aAddImage, &QAction::changed, btnAddImage, [this] { btnAddImage->setEnabled(aAddImage->isEnabled()); });
+
+    connect(cxShellListView1, &FolderListView::itemSelected, this, [this](const QModelIndex &item, bool selected) {
+        guarded([&] { cxShellListView1SelectItem(item, selected); });
+    });
+    connect(cxShellListView1, &FolderListView::itemExecuted, this, [this](const QString &path, bool &handled) {
+        guarded([&] { cxShellListView1ExecuteItem(path, handled); });
+    });
+
+    // Breadcrumb and list always show the same folder, whichever of them moved.
+    connect(ShellBreadCrumb, &Breadcrumb::pathChanged, cxShellListView1,
+            [this](const QString &path) { cxShellListView1->setFolder(path); });
+    connect(cxShellListView1, &FolderListView::folderEntered, ShellBreadCrumb,
+            [this](const QString &path) { ShellBreadCrumb->setSelectedPath(path); });
+    connect(cxShellListView1, &FolderListView::upRequested, aUpLevel, &QAction::trigger);
+    connect(ShellBreadCrumb, &Breadcrumb::pathRefused, this, [this] { m_dialogs.beep(); });
+
+    // The keys of a file manager's address bar.
+    auto *editPath = new QAction(this);
+    editPath->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_D), QKeySequence(Qt::CTRL | Qt::Key_L),
+                            QKeySequence(Qt::Key_F4)});
+    editPath->setShortcutContext(Qt::WindowShortcut);
+    addAction(editPath);
+    connect(editPath, &QAction::triggered, ShellBreadCrumb, &Breadcrumb::editPath);
+
+    auto *help = new QAction(this);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+    addAction(help);
+    connect(help, &QAction::triggered, this, [this] {
+        if (m_showHelp)
+            guarded([this] { m_showHelp(helpContextOfFocus()); });
+    });
+
+    m_idle = std::make_unique<IdleUpdater>([this] { updateActions(); });
+}
+
+void ImageDlgForm::guarded(const std::function<void()> &handler)
+{
+    runGuarded(m_dialogs, handler);
+}
+
+void ImageDlgForm::connectAction(QAction *action, void (ImageDlgForm::*updateRule)(), void (ImageDlgForm::*execute)())
+{
+    connect(action, &QAction::triggered, this, [this, action, updateRule, execute] {
+        guarded([this, action, updateRule, execute] {
+            (this->*updateRule)();
+            if (action->isEnabled())
+                (this->*execute)();
+        });
+    });
+}
+
+void ImageDlgForm::updateActions()
+{
+    guarded([this] {
+        aAddImageUpdate();
+        aUpLevelUpdate();
+    });
+}
+
+void ImageDlgForm::cxShellListView1SelectItem(const QModelIndex &Item, bool)
+{
+    // Losing the selection records the item as well: clicking beside the items keeps the
+    // last file chosen.
+    if (!Item.isValid())
+        return;
+    SelectedFile = QDir::toNativeSeparators(cxShellListView1->pathOf(Item));
+    if (IsReadableImage(SelectedFile))
+        showPreview(SelectedFile);
+}
+
+void ImageDlgForm::cxShellListView1ExecuteItem(const QString &APath, bool &AHandled)
+{
+    // Handled whatever follows: a file is never opened with another program.
+    AHandled = true;
+    SelectedFile = QDir::toNativeSeparators(APath);
+    acceptSelectedFile();
+}
+
+void ImageDlgForm::aAddImageExecute()
+{
+    acceptSelectedFile();
+}
+
+void ImageDlgForm::aAddImageUpdate()
+{
+    aAddImage->setEnabled(IsReadableImage(SelectedFile));
+}
+
+void ImageDlgForm::aUpLevelExecute()
+{
+    ShellBreadCrumb->browseParent();
+}
+
+void ImageDlgForm::aUpLevelUpdate()
+{
+    aUpLevel->setEnabled(ShellBreadCrumb->hasParent());
+}
+
+void ImageDlgForm::acceptSelectedFile()
+{
+    if (IsReadableImage(SelectedFile))
+        done(QDialog::Accepted);
+    else
+        m_dialogs.beep();
+}
+
+void ImageDlgForm::showPreview(const QString &path)
+{
+    // Deselecting the file shown, or selecting it again, needs no second decode.
+    if (path == m_previewPath)
+        return;
+    m_previewPath = path;
+    // Decoded no larger than the preview can show: the preview keeps its width, and grows at
+    // most to the screen's height. A large photo then decodes at a fraction of its size.
+    const qreal ratio = devicePixelRatioF();
+    const int tallest = screen() ? screen()->availableGeometry().height() : 2 * PreviewWidth;
+    const ImageSize box{int(cxImage1->width() * ratio), int(std::max(tallest, cxImage1->height()) * ratio)};
+    const LoadResult loaded = loadImageScaled(path, box);
+    if (loaded)
+        cxImage1->setImage(toQImage(*loaded.image));
+    else
+        cxImage1->clear();
+}
+
+int ImageDlgForm::helpContextOfFocus() const
+{
+    for (const QWidget *widget = focusWidget(); widget; widget = widget->parentWidget()) {
+        const QVariant context = widget->property(HelpContextProperty);
+        if (context.isValid())
+            return context.toInt();
+        if (widget == this)
+            break;
+    }
+    return HelpDialog;
+}

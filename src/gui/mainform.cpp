@@ -1,0 +1,153 @@
+#include "mainform.h"
+
+#include "colorvalue.h"
+#include "dialogs.h"
+#include "error.h"
+#include "guarded.h"
+#include "idleupdater.h"
+#include "imageview.h"
+#include "look.h"
+#include "newprojectdefaults.h"
+#include "pathtext.h"
+#include "progressbar.h"
+#include "projectlookup.h"
+#include "rowbinder.h"
+#include "schema.h"
+#include "thumbnailstrip.h"
+#include "version.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalBlocker>
+
+MainForm::MainForm(const QString &appFolder, Dialogs &dialogs, QWidget *parent)
+    : QWidget(parent), m_appFolder(appFolder), m_dialogs(dialogs)
+{
+    composeWindow();
+    guarded([this] { FormCreate(); });
+}
+
+MainForm::~MainForm()
+{
+    m_idle.reset();
+    FormDestroy();
+    // The components go while the table and the data source they listen to still exist. One at
+    // a time: a component may take others with it.
+    while (!children().isEmpty())
+        delete children().constFirst();
+}
+
+QString MainForm::appFile(const QString &name) const
+{
+    return QDir::toNativeSeparators(QDir(m_appFolder).filePath(name));
+}
+
+void MainForm::guarded(const std::function<void()> &handler)
+{
+    runGuarded(m_dialogs, handler);
+}
+
+void MainForm::FormCreate()
+{
+    // 1. The version in the caption.
+    setWindowTitle(versionedCaption(windowTitle(), fileVersion()));
+
+    // 2. The content colour behind the progress bar, the views and the thumbnails.
+    const QColor content = colorFromValue(ContentColorValue);
+    QPalette barPalette = PB->palette();
+    barPalette.setColor(QPalette::Base, content);
+    barPalette.setColor(QPalette::Window, content);
+    PB->setPalette(barPalette);
+    FilesGenerated = false;
+    for (ImageView *view : {ImageEnViewIcon, ImageEnViewSplash}) {
+        view->setBackground(content);
+        view->clear();
+        view->setCursor(Qt::ArrowCursor);
+    }
+    MView->setColors(content, content, content);
+
+    // 3. The catalogue; opening the table loads its first project.
+    UniLocal.connect(appFile(QStringLiteral("Glimmerix.db")));
+    PrepareDatabase();
+
+    // 4. An update archive left by an earlier update is not needed any more.
+    QString lastProject;
+    const QString archive = appFile(QStringLiteral("Glimmerix.CAB"));
+    if (QFileInfo(archive).isFile())
+        QFile::remove(archive);
+
+    // 5. The folder of the project-file backups; a failure shows only when a backup is made.
+    const QString backups = appFile(QStringLiteral("Project Backups"));
+    if (!QFileInfo(backups).isDir())
+        QDir().mkpath(backups);
+    BackupFolder = includeTrailingDelimiter(backups);
+
+    // 6. Settings.
+    lastProject = runSettingsStep();
+
+    // 7. The last project, when its file is still there and the catalogue holds it.
+    if (!lastProject.isEmpty() && QFileInfo(lastProject).isFile()) {
+        if (const std::optional<qint64> id = tblProjects.lookupId(lastProject))
+            setProjectLookupValue(*id);
+    }
+
+    // 8. The progress bar takes the focus when the window is first activated.
+    PB->setFocus();
+
+    // 9. Help.
+    setUpHelp();
+}
+
+void MainForm::FormDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    guarded([this] {
+        SaveBaseSettings();
+        // Changes neither saved nor cancelled are dropped.
+        tblProjects.close();
+        UniLocal.disconnect();
+    });
+}
+
+void MainForm::setProjectLookupValue(qint64 id)
+{
+    if (cbProjectLU->value() == id)
+        return;
+    {
+        const QSignalBlocker blocker(cbProjectLU);
+        cbProjectLU->setValue(id);
+    }
+    dsProjects->flush();
+    cbProjectLUPropertiesEditValueChanged();
+}
+
+void MainForm::PrepareDatabase()
+{
+    PrepareSchema(UniLocal);
+    tblProjects.open();
+}
+
+void MainForm::tblProjectsAfterInsert(ProjectTable &DataSet)
+{
+    applyNewProjectDefaults(DataSet);
+}
+
+void MainForm::tblProjectsBeforeDelete(ProjectTable &)
+{
+    if (m_dialogs.showMessage(QStringLiteral("Delete Project?"), MessageType::Confirmation, MessageButtons::YesNo)
+        != MessageAnswer::Yes)
+        throw SilentAbort();
+}
+
+bool MainForm::HasCurrentProject() const
+{
+    return tblProjects.isOpen() && !tblProjects.isEmpty();
+}
+
+bool MainForm::IsProjectEditing() const
+{
+    return tblProjects.isOpen() && tblProjects.state() != RowState::Browse;
+}

@@ -1,0 +1,218 @@
+#pragma once
+
+#include "database.h"
+#include "projecttable.h"
+#include "targetlist.h"
+
+#include <QMargins>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class BoundCheckBox;
+class ColorComboBox;
+class Dialogs;
+class HelpRouter;
+class IdleUpdater;
+class ImageComboBox;
+class ImageView;
+class LayoutGroup;
+class ProgressBar;
+class ProjectLookup;
+class QAction;
+class QLabel;
+class QToolButton;
+class Ribbon;
+class RowBinder;
+class SpinEdit;
+class ThumbnailStrip;
+class TrackBar;
+struct CommandState;
+struct GenerationRun;
+struct WindowPlacement;
+
+// The program's one main window: the ribbon with every command, the current project's options
+// bound to the catalogue's current row, the two source images and the thumbnail strip of the
+// output folder. It owns the catalogue connection and every piece of the program's state.
+// Building it composes the window and runs the start-up; destroying it runs the shut-down.
+class MainForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // appFolder is the folder that holds the catalogue, the settings and the backups (the
+    // executable's folder); dialogs shows every modal window and must outlive the window.
+    MainForm(const QString &appFolder, Dialogs &dialogs, QWidget *parent = nullptr);
+    ~MainForm() override;
+
+    // The shut-down: saves the settings and closes the catalogue. It runs once, at the latest
+    // when the window is destroyed; an error goes to the default error dialog.
+    void FormDestroy();
+
+    // One pass of every command's update rule; runs whenever the application is idle.
+    void updateActions();
+
+    // Receives the help requests (contents and topics) once start-up has set it up; the
+    // window owns it. Named like its class, so the type is spelled with its scope.
+    ::HelpRouter *HelpRouter = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    friend struct MainFormTestAccess;
+
+    // Composition (mainform_layout.cpp).
+    void composeWindow();
+    void composeActions();
+    void composeRibbon();
+    void composeLayout();
+    void bindEditors();
+    void connectHandlers();
+    void setTabOrder();
+
+    // Start-up and shut-down (mainform.cpp, mainform_settings.cpp).
+    void FormCreate();
+    QString appFile(const QString &name) const;
+    // Imports the older settings file or restores from the base file; gives the last project.
+    QString runSettingsStep();
+    void applyWindowPlacement(const WindowPlacement &placement);
+    void placeWindow();
+
+    // Runs a handler at an event boundary: errors go to the default error dialog.
+    void guarded(const std::function<void()> &handler);
+    // Wires an action: its update rule runs once more before it, and a disabled action does
+    // not run.
+    void connectAction(QAction *action, void (MainForm::*updateRule)(), void (MainForm::*execute)());
+
+    CommandState commandState() const;
+    bool HasCurrentProject() const;
+    bool IsProjectEditing() const;
+
+    // Commands and their update rules.
+    void aAddProjectExecute();
+    void aAddProjectUpdate();
+    void aGenerateExecute();
+    void aGenerateUpdate();
+    void aProjectExecute();
+    void aProjectUpdate();
+    void aClearExecute();
+    void aClearUpdate();
+    void aF1HelpExecute();
+    void DatasetPost1Execute();
+    void DatasetPost1Update();
+    void DatasetCancel1Execute();
+    void DatasetCancel1Update();
+    void DatasetDelete1Execute();
+    void DatasetDelete1Update();
+
+    // Plain buttons and the views.
+    void btnHelpClick();
+    void btnCheckUpdatesClick();
+    void btnLoadIconClick();
+    void btnLoadSplashClick();
+    void dxLayoutGroup2Button0Click();
+    void dxLayoutGroup3Button0Click();
+    void btnPickColorClick();
+    void ImageEnViewIconMouseDown(Qt::MouseButton Button, const QPoint &position);
+    void ImageEnViewIconMouseMove(const QPoint &position);
+    // The shared steps of loading and clearing either source image (mainform_sources.cpp).
+    void loadSourceImage(ImageView &view, const QString &column);
+    void clearSourceImage(ImageView &view, const QString &column);
+
+    // The project lookup and the catalogue's events.
+    void cbProjectLUPropertiesEditValueChanged();
+    // Sets the lookup's value from code: its change handler runs when the value changes, and an
+    // error of the handler reaches the caller.
+    void setProjectLookupValue(qint64 id);
+    void tblProjectsAfterInsert(ProjectTable &DataSet);
+    void tblProjectsBeforeDelete(ProjectTable &DataSet);
+    void tblProjectsAfterScroll(ProjectTable &DataSet);
+
+    // Private operations.
+    void GenerateImage(int Width, int Height, const QString &ID);
+    void GenerateWindowsIcon();
+    void BuildGenList();
+    void PrepareDatabase();
+    void SaveBaseSettings();
+    void setUpHelp();
+
+    // State.
+    QString MyIniFileName;
+    QString LastOutputFolder;
+    bool FilesGenerated = false;
+    GenRecList GenList;
+    QString BackupFolder;
+
+    const QString m_appFolder;
+    Dialogs &m_dialogs;
+
+    Database UniLocal;
+    ProjectTable tblProjects{UniLocal};
+    RowBinder *dsProjects = nullptr;
+
+    // Actions, in the action manager's order.
+    QAction *aGenerate = nullptr;
+    QAction *aF1Help = nullptr;
+    QAction *aProject = nullptr;
+    QAction *DatasetPost1 = nullptr;
+    QAction *DatasetCancel1 = nullptr;
+    QAction *aClear = nullptr;
+    QAction *aAddProject = nullptr;
+    QAction *DatasetDelete1 = nullptr;
+
+    Ribbon *dxRibbon1 = nullptr;
+    QToolButton *btnAddProject = nullptr;
+    QToolButton *btnSave = nullptr;
+    QToolButton *btnCancel = nullptr;
+    QToolButton *btnDelProject = nullptr;
+    QToolButton *btnLoadIcon = nullptr;
+    QToolButton *btnLoadSplash = nullptr;
+    QToolButton *btnHelp = nullptr;
+    QToolButton *btnPickColor = nullptr;
+    QToolButton *btnClear = nullptr;
+    QToolButton *btnCheckUpdates = nullptr;
+    QToolButton *btnGen = nullptr;
+    QToolButton *btnUpdateProject = nullptr;
+
+    LayoutGroup *layGroupCurrentProject = nullptr;
+    LayoutGroup *dxLayoutGroup2 = nullptr;
+    LayoutGroup *dxLayoutGroup3 = nullptr;
+    LayoutGroup *layGroupPlatforms = nullptr;
+    LayoutGroup *layGroupFilter = nullptr;
+    LayoutGroup *layGroupProjectOptions = nullptr;
+    LayoutGroup *layGroupThumbnails = nullptr;
+    QToolButton *dxLayoutGroup2Button0 = nullptr;
+    QToolButton *dxLayoutGroup3Button0 = nullptr;
+
+    ProjectLookup *cbProjectLU = nullptr;
+    ImageView *ImageEnViewIcon = nullptr;
+    ImageView *ImageEnViewSplash = nullptr;
+    BoundCheckBox *cbAndroid = nullptr;
+    BoundCheckBox *cbIPhone = nullptr;
+    BoundCheckBox *cbIPad = nullptr;
+    BoundCheckBox *cbWindows = nullptr;
+    ImageComboBox *cbFilter = nullptr;
+    ColorComboBox *cbBackground = nullptr;
+    ImageComboBox *cbFormat = nullptr;
+    TrackBar *cbCompression = nullptr;
+    SpinEdit *cb2xWidth = nullptr;
+    QLabel *dxFormattedLabel1 = nullptr;
+    ProgressBar *PB = nullptr;
+    ThumbnailStrip *MView = nullptr;
+
+    std::unique_ptr<IdleUpdater> m_idle;
+    bool m_destroyed = false;
+    // The generation run in progress, owned by aGenerateExecute; null between runs.
+    GenerationRun *m_run = nullptr;
+    // Placement on the first showing: centred on the work area, with a restored outer size.
+    bool m_shown = false;
+    bool m_placementSettled = false;
+    std::optional<QSize> m_outerSize;
+    QMargins m_marginsUsed;
+};

@@ -1,0 +1,164 @@
+// Generating the image set into the output folder, and deleting the folder's images.
+#include "mainform.h"
+
+#include "boundcheckbox.h"
+#include "colorcombobox.h"
+#include "deletefiles.h"
+#include "dialogs.h"
+#include "error.h"
+#include "generationrun.h"
+#include "icowriter.h"
+#include "imagecombobox.h"
+#include "imageview.h"
+#include "pathtext.h"
+#include "progressbar.h"
+#include "projectlookup.h"
+#include "ribbon.h"
+#include "screencursor.h"
+#include "sourcechoice.h"
+#include "thumbnailstrip.h"
+#include "toimage.h"
+#include "trackbar.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Runs the cleanup when the scope ends, on the normal path and when an error passes through.
+template<class Cleanup>
+class ScopeExit
+{
+public:
+    explicit ScopeExit(Cleanup cleanup) : m_cleanup(std::move(cleanup)) {}
+    ~ScopeExit() { m_cleanup(); }
+    ScopeExit(const ScopeExit &) = delete;
+    ScopeExit &operator=(const ScopeExit &) = delete;
+
+private:
+    Cleanup m_cleanup;
+};
+
+// The inputs of a run as the window holds them now: the editors' current background, format
+// and compression, the row's filter, and both source images converted once for all targets.
+void takeInputs(GenerationRun &run, const QString &outputFolder, const ColorComboBox &background,
+                const ImageComboBox &format, const TrackBar &compression, int filter, const ImageView &icon,
+                const ImageView &launch)
+{
+    // The update rule of Generate keeps the background filled; a call that slips past it is
+    // refused before anything is written.
+    if (!background.value())
+        throw Error(QStringLiteral("The background colour has no value"));
+    run.outputFolder = outputFolder;
+    run.options.background = *background.value();
+    run.options.format = format.value();
+    run.options.compression = compression.value();
+    run.options.filter = filter;
+    run.icon = toImage(icon.image());
+    run.launch = launch.hasImage() ? toImage(launch.image()) : Image();
+}
+
+} // namespace
+
+void MainForm::aGenerateExecute()
+{
+    // A run is never started from inside another one's message processing.
+    if (m_run)
+        return;
+
+    const QString Folder = tblProjects.asString(Column::OutputFolder);
+    if (!QFileInfo(Folder).isDir())
+        QDir().mkpath(Folder);
+    if (!QFileInfo(Folder).isDir()) {
+        m_dialogs.showMessage(QStringLiteral("The Output Folder does not exist!"), MessageType::Error,
+                              MessageButtons::Ok);
+        return;
+    }
+
+    GenerationRun run;
+    const ScopeExit restore([this] {
+        m_run = nullptr;
+        cbProjectLU->setEnabled(true);
+        ScreenCursor::showDefault();
+        dxRibbon1->setEnabled(true);
+    });
+    ScreenCursor::showBusy();
+    dxRibbon1->setEnabled(false);
+    // The project stays put for the whole run, so the strip and the list keep to one project.
+    cbProjectLU->setEnabled(false);
+    MView->clear();
+    processMessages();
+
+    BuildGenList();
+    takeInputs(run, Folder, *cbBackground, *cbFormat, *cbCompression, tblProjects.asInteger(Column::ResampleFilter),
+               *ImageEnViewIcon, *ImageEnViewSplash);
+    run.targets = GenList;
+    run.windowsIcon = cbWindows->value();
+    m_run = &run;
+
+    const int N = int(run.targets.size());
+    PB->setPosition(0);
+    PB->setMax(N);
+    MView->clear();
+    for (int i = 0; i < N; ++i) {
+        const GenRec &target = run.targets[size_t(i)];
+        GenerateImage(target.Width, target.Height, target.ID);
+        PB->setPosition(PB->position() + 1);
+        PB->repaint();
+        processMessages();
+    }
+    // The list names exactly the files of this run, whatever rebuilt it meanwhile.
+    GenList = run.targets;
+    if (run.windowsIcon)
+        GenerateWindowsIcon();
+    if (MView->imageCount() > 0)
+        MView->setSelectedIndex(0);
+    FilesGenerated = true;
+}
+
+// Outside a run (a direct call) both operations take the window's current inputs for the one file.
+void MainForm::GenerateImage(int Width, int Height, const QString &ID)
+{
+    GenerationRun single;
+    if (!m_run)
+        takeInputs(single, tblProjects.asString(Column::OutputFolder), *cbBackground, *cbFormat, *cbCompression,
+                   tblProjects.asInteger(Column::ResampleFilter), *ImageEnViewIcon, *ImageEnViewSplash);
+    GenerationRun &run = m_run ? *m_run : single;
+
+    const QString path = GenFileName(run.outputFolder, ID);
+    renderTargetFile(path, sourceFor(ID, run.icon, run.launch), GenRec{Width, Height, ID}, run.options, &run.cache);
+    MView->appendImage(path);
+}
+
+void MainForm::GenerateWindowsIcon()
+{
+    // The icon takes neither background, format nor compression, and never the launch image.
+    Image single;
+    if (!m_run)
+        single = toImage(ImageEnViewIcon->image());
+    const QString folder = m_run ? m_run->outputFolder : tblProjects.asString(Column::OutputFolder);
+    const int filter = m_run ? m_run->options.filter : tblProjects.asInteger(Column::ResampleFilter);
+
+    const QString path = GenFileName(folder, MainIconID);
+    writeIco(path, m_run ? m_run->icon : single, filter);
+    GenList.push_back(GenRec{0, 0, MainIconID});
+    const int slot = MView->appendImage(path);
+    MView->setImageInfoText(slot, QStringLiteral("Max 512 x 512"));
+    MView->setImageBottomText(slot, extractFileName(path));
+}
+
+void MainForm::aClearExecute()
+{
+    const QString Folder = tblProjects.asString(Column::OutputFolder);
+    if (!QFileInfo(Folder).isDir())
+        return;
+    const QString question =
+        QStringLiteral("This will delete all images in folder ") + Folder + QStringLiteral(" Do you wish to proceed?");
+    if (m_dialogs.showMessage(question, MessageType::Confirmation, MessageButtons::YesNo) != MessageAnswer::Yes)
+        return;
+
+    const int Count = DeleteMatchingFiles(Folder, QStringLiteral("*.*"));
+    MView->clear();
+    m_dialogs.showMessage(QString::number(Count) + QStringLiteral(" Images Deleted"), MessageType::Information,
+                          MessageButtons::Ok);
+}

@@ -1,0 +1,118 @@
+// Adding and choosing projects, and loading a project when it becomes current.
+#include "mainform.h"
+
+#include "addprojform.h"
+#include "boundcheckbox.h"
+#include "dialogs.h"
+#include "imageloader.h"
+#include "imageview.h"
+#include "pathtext.h"
+#include "projectlookup.h"
+#include "spinedit.h"
+#include "thumbnailstrip.h"
+#include "toqimage.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Loads the file into the cleared view when it is an existing file that decodes; anything
+// else leaves the view empty without a word.
+void loadIntoView(ImageView &view, const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    const LoadResult loaded = loadImage(path);
+    if (loaded)
+        view.setImage(toQImage(*loaded.image));
+}
+
+// Unlocks the strip's updates also when filling it fails half-way.
+class StripUpdateLock
+{
+public:
+    explicit StripUpdateLock(ThumbnailStrip &strip) : m_strip(strip) { m_strip.lockUpdate(); }
+    ~StripUpdateLock() { m_strip.unlockUpdate(); }
+    StripUpdateLock(const StripUpdateLock &) = delete;
+    StripUpdateLock &operator=(const StripUpdateLock &) = delete;
+
+private:
+    ThumbnailStrip &m_strip;
+};
+
+} // namespace
+
+void MainForm::aAddProjectExecute()
+{
+    // A new dialog for every run, so nothing chosen or typed in an earlier run is shown; it
+    // goes when the command ends.
+    AddProjForm dialog(this);
+    if (m_dialogs.runModal(dialog) != QDialog::Accepted)
+        return;
+    const QString T = dialog.projectFileText();
+
+    tblProjects.append();
+    tblProjects.setValue(Column::ProjectFile, T);
+    tblProjects.setValue(Column::OutputFolder, defaultOutputFolder(T));
+    // A path already in the catalogue fails here with the database's message; the new row
+    // stays pending for "Cancel Changes".
+    tblProjects.post();
+    cbProjectLU->setValue(tblProjects.value(Column::ID).toLongLong());
+}
+
+void MainForm::cbProjectLUPropertiesEditValueChanged()
+{
+    const std::optional<qint64> V = cbProjectLU->value();
+    if (!V)
+        return;
+    // An empty table or an empty field reads as 0, which no stored row has.
+    if (tblProjects.value(Column::ID).toLongLong() == *V)
+        return;
+    // Stores a pending row first; when that fails the error ends the handler here, the table
+    // stays on the pending row and the lookup keeps showing the chosen project.
+    tblProjects.locate(*V);
+}
+
+void MainForm::tblProjectsAfterScroll(ProjectTable &DataSet)
+{
+    // A walk over the rows with the controls disabled loads nothing.
+    if (DataSet.controlsDisabled())
+        return;
+
+    ImageEnViewIcon->clear();
+    ImageEnViewSplash->clear();
+    loadIntoView(*ImageEnViewIcon, DataSet.asString(Column::IconImageName));
+    loadIntoView(*ImageEnViewSplash, DataSet.asString(Column::SplashImageName));
+
+    // Compared exactly as stored: "C:\Out", "C:\out" and "C:\Out\" are three folders.
+    const QString F = DataSet.asString(Column::OutputFolder);
+    if (!F.isEmpty() && F != LastOutputFolder && QFileInfo(F).isDir()) {
+        MView->clear();
+        LastOutputFolder = F;
+        {
+            const StripUpdateLock lock(*MView);
+            MView->fillFromFolder(F);
+        }
+        if (MView->imageCount() > 0) {
+            // Images of an earlier run: "Update Project" can work on them without a new run.
+            BuildGenList();
+            FilesGenerated = true;
+            MView->setSelectedIndex(0);
+        } else {
+            FilesGenerated = false;
+        }
+    } else if (F.isEmpty()) {
+        MView->clear();
+        FilesGenerated = false;
+    }
+    // Otherwise the folder is the one shown last, or missing: the strip, GenList and
+    // FilesGenerated keep what they hold.
+}
+
+void MainForm::BuildGenList()
+{
+    // The editors, not the row: they show the current row, and also a value not yet written.
+    const Platforms platforms{cbAndroid->value(), cbIPhone->value(), cbIPad->value(), cbWindows->value()};
+    const QImage &source = ImageEnViewSplash->hasImage() ? ImageEnViewSplash->image() : ImageEnViewIcon->image();
+    GenList = buildTargets(platforms, cb2xWidth->value(), source.width(), source.height());
+}

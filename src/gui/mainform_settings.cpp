@@ -1,0 +1,143 @@
+// The settings files and the window placement: the settings step of the start-up, the base
+// settings written at shut-down, and the placement on the first showing.
+#include "mainform.h"
+
+#include "error.h"
+#include "inifile.h"
+#include "settings.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace {
+
+// The window frame around the client area; empty until the window system has framed the window.
+QMargins frameMargins(const QWidget &window)
+{
+    const QRect client = window.geometry();
+    const QRect frame = window.frameGeometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
+} // namespace
+
+QString MainForm::runSettingsStep()
+{
+    QString lastProject;
+    MyIniFileName = appFile(QStringLiteral("Glimmerix.ini"));
+    if (QFileInfo(MyIniFileName).isFile()) {
+        // An older version kept one project's options with the placement: import them once.
+        {
+            const IniFile older(MyIniFileName);
+            if (older.sectionExists(SettingsSection)) {
+                const LegacyProject project = readLegacyProject(older);
+                tblProjects.append();
+                tblProjects.setValue(Column::ProjectFile, project.projectFile);
+                tblProjects.setValue(Column::IconImageName, project.iconImageName);
+                tblProjects.setValue(Column::SplashImageName, project.splashImageName);
+                tblProjects.setValue(Column::OutputFolder, project.outputFolder);
+                tblProjects.setValue(Column::IncAndroid, project.incAndroid);
+                tblProjects.setValue(Column::IncIPhone, project.incIPhone);
+                tblProjects.setValue(Column::IncIPad, project.incIPad);
+                tblProjects.setValue(Column::IncWindows, project.incWindows);
+                tblProjects.setValue(Column::TwoxSize, project.twoxSize);
+                tblProjects.setValue(Column::PickColor, project.pickColor);
+                tblProjects.setValue(Column::PixelFormat, project.pixelFormat);
+                tblProjects.setValue(Column::Compression, project.compression);
+                lastProject = project.projectFile;
+                applyWindowPlacement(readWindowPlacement(older));
+                // A row that cannot be stored ends the start-up here, and the older file stays
+                // the settings file in use for this run.
+                tblProjects.post();
+            }
+        }
+        QFile::remove(MyIniFileName);
+        MyIniFileName = appFile(QStringLiteral("GlimmerixBase.ini"));
+        SaveBaseSettings();
+        return lastProject;
+    }
+
+    MyIniFileName = appFile(QStringLiteral("GlimmerixBase.ini"));
+    if (QFileInfo(MyIniFileName).isFile()) {
+        const IniFile base(MyIniFileName);
+        if (base.sectionExists(SettingsSection)) {
+            lastProject = readLastProject(base);
+            applyWindowPlacement(readWindowPlacement(base));
+        }
+    }
+    return lastProject;
+}
+
+void MainForm::SaveBaseSettings()
+{
+    if (!tblProjects.isOpen())
+        throw Error(QStringLiteral("The settings were not saved: the project catalogue is not open"));
+    IniFile file(MyIniFileName);
+    const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    QRect client = geometry();
+    // A maximised or minimised window keeps the bounds it comes back to.
+    if (state != 0 && normalGeometry().isValid())
+        client = normalGeometry();
+    const QRect outer = client.marginsAdded(frameMargins(*this));
+    writeBaseSettings(file, tblProjects.asString(Column::ProjectFile), state, outer.left(), outer.top(),
+                      outer.width(), outer.height());
+}
+
+void MainForm::applyWindowPlacement(const WindowPlacement &placement)
+{
+    if (placement.maximised) {
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        return;
+    }
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    // The left and top are taken, but the first showing centres the window all the same.
+    move(placement.left, placement.top);
+    m_outerSize = QSize(placement.width, placement.height);
+    const QMargins margins = frameMargins(*this);
+    resize(placement.width - margins.left() - margins.right(), placement.height - margins.top() - margins.bottom());
+}
+
+void MainForm::placeWindow()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    QScreen *monitor = screen();
+    if (!monitor)
+        return;
+    const QMargins margins = frameMargins(*this);
+    m_marginsUsed = margins;
+    if (m_outerSize)
+        resize(m_outerSize->width() - margins.left() - margins.right(),
+               m_outerSize->height() - margins.top() - margins.bottom());
+    const QRect area = monitor->availableGeometry();
+    const QSize outer = size().grownBy(margins);
+    // Centred on the work area; a window larger than the work area keeps its title bar on it.
+    const int left = std::max(area.left(), area.left() + (area.width() - outer.width()) / 2);
+    const int top = std::max(area.top(), area.top() + (area.height() - outer.height()) / 2);
+    move(left, top);
+}
+
+void MainForm::showEvent(QShowEvent *event)
+{
+    if (!m_shown && !event->spontaneous()) {
+        m_shown = true;
+        placeWindow();
+    }
+    QWidget::showEvent(event);
+}
+
+void MainForm::changeEvent(QEvent *event)
+{
+    // Some window managers frame the window only once it is up; the first activation places it
+    // again with the frame's real size, so the saved outer size does not grow from run to run.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_shown && !m_placementSettled) {
+        m_placementSettled = true;
+        if (frameMargins(*this) != m_marginsUsed)
+            placeWindow();
+    }
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,114 @@
+// The source images: loading and clearing them, and sampling the background colour from the
+// icon image.
+#include "mainform.h"
+
+#include "colorcombobox.h"
+#include "colorvalue.h"
+#include "dialogs.h"
+#include "helprouter.h"
+#include "imagedlgform.h"
+#include "imageloader.h"
+#include "imageview.h"
+#include "pathtext.h"
+#include "toqimage.h"
+
+#include <QToolButton>
+
+namespace {
+
+// The colour of the icon image under a position of either view, as a Windows colour value
+// (0x00BBGGRR) of the colour channels as stored, alpha left out; -1 outside the image. Both
+// views have the same size, so the icon view's mapping serves the launch view's positions too.
+int sampleIconColor(const ImageView &icon, const QPoint &position)
+{
+    const QPoint at = icon.scr2Bmp(position);
+    const QImage &bitmap = icon.image();
+    if (!bitmap.rect().contains(at))
+        return NoColorValue;
+    const QRgb pixel = bitmap.pixel(at);
+    return qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16);
+}
+
+} // namespace
+
+void MainForm::btnLoadIconClick()
+{
+    loadSourceImage(*ImageEnViewIcon, Column::IconImageName);
+}
+
+void MainForm::btnLoadSplashClick()
+{
+    loadSourceImage(*ImageEnViewSplash, Column::SplashImageName);
+}
+
+void MainForm::dxLayoutGroup2Button0Click()
+{
+    clearSourceImage(*ImageEnViewIcon, Column::IconImageName);
+}
+
+void MainForm::dxLayoutGroup3Button0Click()
+{
+    clearSourceImage(*ImageEnViewSplash, Column::SplashImageName);
+}
+
+void MainForm::loadSourceImage(ImageView &view, const QString &column)
+{
+    // The dialog opens where the current path, pending or stored, points.
+    const QString P = tblProjects.asString(column);
+    ImageDlgForm dialog(this, m_dialogs, extractFilePath(P));
+    dialog.setHelpHandler([this](int context) {
+        if (!HelpRouter)
+            setUpHelp();
+        HelpRouter->showContext(context);
+    });
+    if (m_dialogs.runModal(dialog) != QDialog::Accepted)
+        return;
+
+    // Loaded before the row enters edit state, so an error here leaves the row as it was.
+    // A file that does not decode leaves the view empty and is recorded all the same.
+    const LoadResult loaded = loadImage(dialog.SelectedFile);
+    if (loaded)
+        view.setImage(toQImage(*loaded.image));
+    else
+        view.clear();
+    // On an empty catalogue this begins a new row, whose row change clears both views again.
+    if (!IsProjectEditing())
+        tblProjects.edit();
+    tblProjects.setValue(column, dialog.SelectedFile);
+}
+
+void MainForm::clearSourceImage(ImageView &view, const QString &column)
+{
+    if (!IsProjectEditing())
+        tblProjects.edit();
+    tblProjects.setValue(column, QString());
+    view.clear();
+}
+
+void MainForm::btnPickColorClick()
+{
+    // The views neither zoom, scroll nor select, so the hand cursor is all that changes.
+    ImageEnViewIcon->setCursor(btnPickColor->isChecked() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void MainForm::ImageEnViewIconMouseMove(const QPoint &position)
+{
+    if (!btnPickColor->isChecked())
+        return;
+    // Through the editor, as a choice in it would: the row enters edit state (beginning a new
+    // row on an empty catalogue) with the colour pending.
+    cbBackground->setValue(sampleIconColor(*ImageEnViewIcon, position));
+}
+
+void MainForm::ImageEnViewIconMouseDown(Qt::MouseButton, const QPoint &position)
+{
+    if (!btnPickColor->isChecked())
+        return;
+    // Released from code, so the button's click handler does not run.
+    btnPickColor->setChecked(false);
+    if (!IsProjectEditing())
+        tblProjects.edit();
+    // Sampled only now: a new row begun just above has cleared the icon view.
+    tblProjects.setValue(Column::PickColor, sampleIconColor(*ImageEnViewIcon, position));
+    ImageEnViewIcon->setCursor(Qt::ArrowCursor);
+}

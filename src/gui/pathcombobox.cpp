@@ -1,0 +1,183 @@
+#include "pathcombobox.h"
+
+#include <QCompleter>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int PopupHeight = 320;
+
+// Where the tree opens: the typed path itself when it exists, else its nearest existing
+// parent; the home folder for a relative or unusable text.
+QString nearestExistingPath(const QString &typed)
+{
+    QString path = QDir::fromNativeSeparators(typed.trimmed());
+    if (path.isEmpty() || QDir::isRelativePath(path))
+        return QDir::homePath();
+    path = QDir::cleanPath(path);
+    while (!QFileInfo::exists(path)) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            return QDir::homePath();
+        path = parent;
+    }
+    return path;
+}
+
+} // namespace
+
+PathComboBox::PathComboBox(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(true);
+    // The box has no list of its own; Enter must not add the text to one.
+    setInsertPolicy(QComboBox::NoInsert);
+    setMinimumContentsLength(30);
+
+    m_model = new QFileSystemModel(this);
+    // No QDir::Hidden: hidden files and folders stay out of the tree.
+    m_model->setFilter(QDir::AllDirs | QDir::Files | QDir::Drives | QDir::NoDotAndDotDot);
+    m_model->setNameFilterDisables(false);
+    m_model->setRootPath(QString());
+
+    auto *completer = new QCompleter(m_model, this);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    lineEdit()->setCompleter(completer);
+}
+
+void PathComboBox::setNameFilters(const QStringList &filters)
+{
+    m_model->setNameFilters(filters);
+}
+
+bool PathComboBox::isPopupVisible() const
+{
+    return m_popup && m_popup->isVisible();
+}
+
+QString PathComboBox::pathOf(const QModelIndex &index) const
+{
+    return QDir::toNativeSeparators(m_model->filePath(index));
+}
+
+void PathComboBox::choose(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    setEditText(pathOf(index));
+    hidePopup();
+    lineEdit()->setFocus();
+}
+
+void PathComboBox::createPopup()
+{
+    m_popup = new QFrame(this, Qt::Popup);
+    m_popup->setFrameShape(QFrame::StyledPanel);
+    // A click on the box's arrow that closes the drop-down must not open it again.
+    m_popup->setAttribute(Qt::WA_NoMouseReplay);
+    auto *layout = new QVBoxLayout(m_popup);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_tree = new QTreeView(m_popup);
+    m_tree->setModel(m_model);
+    m_tree->setRootIndex(m_model->index(m_model->rootPath()));
+    m_tree->setHeaderHidden(true);
+    for (int column = 1; column < m_model->columnCount(); ++column)
+        m_tree->hideColumn(column);
+    m_tree->setUniformRowHeights(true);
+    m_tree->setAnimated(false);
+    m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->installEventFilter(this);
+    m_tree->viewport()->installEventFilter(this);
+    layout->addWidget(m_tree);
+    // Folders are read, inserted and sorted in the background; after each change the current
+    // item is shown again, once per turn of the event loop.
+    auto revealLater = [this] {
+        if (!m_revealing || m_revealQueued)
+            return;
+        m_revealQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_revealQueued = false;
+                if (m_revealing && isPopupVisible())
+                    revealCurrent();
+            },
+            Qt::QueuedConnection);
+    };
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, revealLater);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, revealLater);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, revealLater);
+
+    // A click on the expander only opens or closes the folder; a click on the item chooses it.
+    connect(m_tree, &QTreeView::clicked, this, &PathComboBox::choose);
+}
+
+void PathComboBox::placePopup()
+{
+    const QRect available = screen() ? screen()->availableGeometry() : QRect();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    const int popupHeight = available.isValid() ? std::min(PopupHeight, available.height()) : PopupHeight;
+    if (available.isValid()) {
+        if (at.y() + popupHeight > available.bottom())
+            at.setY(std::max(available.top(), mapToGlobal(QPoint(0, 0)).y() - popupHeight));
+        at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() - m_popupWidth)));
+    }
+    m_popup->setGeometry(QRect(at, QSize(m_popupWidth, popupHeight)));
+}
+
+void PathComboBox::showPopup()
+{
+    if (!m_popup)
+        createPopup();
+    placePopup();
+    m_popup->show();
+    const QModelIndex current = m_model->index(nearestExistingPath(currentText()));
+    if (current.isValid()) {
+        m_tree->setCurrentIndex(current);
+        m_revealing = true;
+        revealCurrent();
+    }
+    m_tree->setFocus();
+}
+
+void PathComboBox::revealCurrent()
+{
+    const QModelIndex current = m_tree->currentIndex();
+    for (QModelIndex parent = current.parent(); parent.isValid(); parent = parent.parent())
+        m_tree->expand(parent);
+    m_tree->scrollTo(current, QAbstractItemView::PositionAtCenter);
+}
+
+void PathComboBox::hidePopup()
+{
+    m_revealing = false;
+    if (m_popup)
+        m_popup->hide();
+}
+
+bool PathComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_tree && watched == m_tree && event->type() == QEvent::KeyPress) {
+        m_revealing = false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            choose(m_tree->currentIndex());
+            return true;
+        }
+    }
+    if (m_tree && watched == m_tree->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel))
+        m_revealing = false;
+    return QComboBox::eventFilter(watched, event);
+}

@@ -1,0 +1,141 @@
+#include "deletefiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write("x");
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+// An output folder with every kind of entry, and beside it the targets of its links.
+struct OutputFolder
+{
+    QTemporaryDir root;
+    QString out = root.filePath("out");
+    QString outside = root.filePath("outside");
+
+    OutputFolder()
+    {
+        QDir().mkpath(out + "/sub/deeper");
+        QDir().mkpath(outside + "/dir");
+        for (const char *name : {"a.png", "b.ico", "notes.txt", "README", ".hidden.png"})
+            touch(out + '/' + name);
+        touch(out + "/sub/inner.png");
+        touch(out + "/sub/deeper/x.png");
+        touch(outside + "/target.png");
+        touch(outside + "/dir/keep.png");
+        QFile::link(outside + "/target.png", out + "/link-file.png");
+        QFile::link(outside + "/dir", out + "/link-dir");
+        QFile::link(outside + "/nothing.png", out + "/dangling.png");
+    }
+};
+
+} // namespace
+
+TEST(DeleteMatchingFiles, DeletesEveryFileEntryButNeitherEntersNorDeletesFolders)
+{
+    for (const bool trailingDelimiter : {false, true}) {
+        SCOPED_TRACE(trailingDelimiter ? "folder with delimiter" : "folder without delimiter");
+        OutputFolder folder;
+
+        // Five plain files (one hidden, one without extension) and three links, the dangling one
+        // included.
+        EXPECT_EQ(DeleteMatchingFiles(trailingDelimiter ? folder.out + '/' : folder.out, "*.*"), 8);
+
+        EXPECT_EQ(entriesOf(folder.out), QStringList{"sub"});
+        EXPECT_EQ(entriesOf(folder.out + "/sub"), (QStringList{"deeper", "inner.png"}));
+        EXPECT_TRUE(QFileInfo::exists(folder.out + "/sub/deeper/x.png"));
+        // A link goes as a link: what it points at stays.
+        EXPECT_TRUE(QFileInfo::exists(folder.outside + "/target.png"));
+        EXPECT_TRUE(QFileInfo::exists(folder.outside + "/dir/keep.png"));
+    }
+}
+
+TEST(DeleteMatchingFiles, PathsJoinTheFolderAsGivenWithOneDelimiter)
+{
+    OutputFolder folder;
+    for (const QString &given : {folder.out, folder.out + '/'}) {
+        const QStringList paths = matchingFiles(given, "*.*");
+        EXPECT_TRUE(paths.contains(folder.out + "/a.png")) << paths.join(", ").toStdString();
+        EXPECT_FALSE(paths.contains(folder.out + "/sub"));
+    }
+}
+
+TEST(DeleteMatchingFiles, MaskMatchesNamesInAnyLetterCase)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"a.png", "B.PNG", "notes.txt", "README"})
+        touch(dir.filePath(name));
+    const struct
+    {
+        const char *mask;
+        QStringList names;
+    } cases[] = {
+        {"*.*", {"B.PNG", "README", "a.png", "notes.txt"}},
+        {"*", {"B.PNG", "README", "a.png", "notes.txt"}},
+        {"*.png", {"B.PNG", "a.png"}},
+        {"read?e", {"README"}},
+    };
+    for (const auto &c : cases) {
+        QStringList names;
+        for (const QString &path : matchingFiles(dir.path(), c.mask))
+            names << QFileInfo(path).fileName();
+        names.sort();
+        EXPECT_EQ(names, c.names) << c.mask;
+    }
+}
+
+TEST(DeleteMatchingFiles, MissingFolderDeletesNothing)
+{
+    QTemporaryDir dir;
+    EXPECT_TRUE(matchingFiles(dir.filePath("missing"), "*.*").isEmpty());
+    EXPECT_EQ(DeleteMatchingFiles(dir.filePath("missing"), "*.*"), 0);
+}
+
+TEST(DeleteMatchingFiles, FileGoneBeforeItsTurnIsNotCountedAndThePassGoesOn)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"a.png", "b.png", "c.png"})
+        touch(dir.filePath(name));
+    QStringList paths = matchingFiles(dir.path(), "*.*");
+    paths.sort();
+    ASSERT_EQ(paths.size(), 3);
+    QFile::remove(paths.first());
+
+    EXPECT_EQ(deleteFiles(paths), 2);
+    EXPECT_TRUE(entriesOf(dir.path()).isEmpty());
+}
+
+TEST(DeleteMatchingFiles, UndeletableFilesStayUncounted)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root deletes from a read-only folder";
+    QTemporaryDir dir;
+    const QString locked = dir.filePath("locked");
+    QDir().mkpath(locked);
+    touch(locked + "/a.png");
+    touch(locked + "/b.png");
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+
+    EXPECT_EQ(DeleteMatchingFiles(locked, "*.*"), 0);
+    EXPECT_EQ(entriesOf(locked), (QStringList{"a.png", "b.png"}));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}

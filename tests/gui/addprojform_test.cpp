@@ -1,0 +1,197 @@
+#include "addprojform.h"
+#include "pathcombobox.h"
+#include "waitfor.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QTreeView>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The bold runs of a rich text, in order.
+QStringList boldRuns(const QString &html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    QStringList runs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().fontWeight() >= QFont::Bold)
+                runs << it.fragment().text();
+        }
+    }
+    return runs;
+}
+
+QString plainText(const QString &html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText();
+}
+
+} // namespace
+
+TEST(AddProjForm, IsTheSmallFixedDialogOfTheCommand)
+{
+    QWidget owner;
+    AddProjForm form(&owner);
+
+    EXPECT_EQ(form.windowTitle(), "Add Project");
+    EXPECT_EQ(form.parentWidget(), &owner);
+    EXPECT_EQ(form.size(), QSize(459, 303));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "a fixed frame";
+    const Qt::WindowFlags flags = form.windowFlags();
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+    EXPECT_FALSE(flags & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint));
+    EXPECT_EQ(form.font().pixelSize(), 15);
+
+    EXPECT_TRUE(form.cbWizProjectFile->currentText().isEmpty());
+    EXPECT_EQ(plainText(form.dxFormattedLabel1->text()),
+              "Please select the .dproj file you wish to use in the drop-down above (a sub-folder called Glimmerix "
+              "will be automatically created to hold the icons/launch images)\n\nClick on the Add Project button "
+              "when done");
+    EXPECT_EQ(boldRuns(form.dxFormattedLabel1->text()), (QStringList{".dproj", "Add Project"}));
+    EXPECT_EQ(form.dxFormattedLabel1->font().pixelSize(), 16);
+
+    EXPECT_EQ(form.btnCancel->text(), "Cancel");
+    EXPECT_EQ(form.btnAdd->defaultAction(), form.aAdd);
+    EXPECT_EQ(form.aAdd->text(), "Add Project");
+    form.show();
+    EXPECT_LT(form.btnCancel->geometry().right(), form.btnAdd->geometry().left());
+    EXPECT_EQ(form.btnAdd->parentWidget()->height(), 58);
+    EXPECT_EQ(form.btnAdd->mapTo(&form, QPoint(form.btnAdd->width(), 0)).x() + 4, form.width())
+        << "Add Project sits at the right end of the bar";
+}
+
+TEST(AddProjForm, AddIsEnabledExactlyForTheProjectExtension)
+{
+    const QString sep = QDir::separator();
+    const struct
+    {
+        QString text;
+        bool enabled;
+    } cases[] = {
+        {"C:\\Dev\\Proj.dproj", true},
+        {"C:\\Dev\\Proj.DPROJ", true},
+        {"C:\\Dev\\Proj.dPrOj", true},
+        {sep + "home" + sep + "me" + sep + "Proj.dproj", true},
+        {"C:\\Dev\\.dproj", true},
+        {".dproj", true},
+        {"C:\\Dev\\Proj.dproj.bak", false},
+        {"C:\\Dev\\Proj", false},
+        {"C:\\Dev\\Proj.dpr", false},
+        {"C:\\Dev\\Proj.dproj ", false},
+        {sep + "x.dproj" + sep + "Proj", false},
+        {"", false},
+    };
+    AddProjForm form(nullptr);
+    for (const auto &c : cases) {
+        form.cbWizProjectFile->setEditText(c.text);
+        EXPECT_EQ(form.aAdd->isEnabled(), c.enabled) << c.text.toStdString();
+        EXPECT_EQ(form.btnAdd->isEnabled(), c.enabled) << c.text.toStdString();
+    }
+}
+
+TEST(AddProjForm, OnlyAddClosesWithOk)
+{
+    const QString project = QDir::toNativeSeparators(QDir::homePath() + "/Proj.dproj");
+    {
+        AddProjForm form(nullptr);
+        form.show();
+        form.cbWizProjectFile->setEditText(project);
+        form.btnAdd->click();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.projectFileText(), project);
+    }
+    {
+        AddProjForm form(nullptr);
+        form.show();
+        form.cbWizProjectFile->setEditText(project);
+        emit form.cbWizProjectFile->lineEdit()->returnPressed();
+        EXPECT_EQ(form.result(), QDialog::Accepted) << "Enter in the path box adds";
+    }
+    {
+        AddProjForm form(nullptr);
+        form.show();
+        form.cbWizProjectFile->setEditText(project);
+        form.btnCancel->click();
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+        EXPECT_FALSE(form.isVisible());
+    }
+    {
+        AddProjForm form(nullptr);
+        form.show();
+        form.cbWizProjectFile->setEditText(project);
+        form.reject(); // Escape, or any other way out
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+    }
+    {
+        // An enabled state left over from an earlier text does not let a wrong path through.
+        AddProjForm form(nullptr);
+        form.show();
+        form.cbWizProjectFile->setEditText(project);
+        {
+            const QSignalBlocker quiet(form.cbWizProjectFile);
+            form.cbWizProjectFile->setEditText(project + ".bak");
+        }
+        ASSERT_TRUE(form.aAdd->isEnabled());
+        form.aAdd->trigger();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(form.aAdd->isEnabled());
+    }
+}
+
+TEST(AddProjForm, TheDropDownShowsFoldersAndProjectFilesAndChoosesFullPaths)
+{
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    for (const char *name : {"Proj.dproj", "Upper.DPROJ", "notes.txt", "Proj.dproj.bak", ".hidden.dproj"}) {
+        QFile file(root.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(root.mkdir("sub"));
+    ASSERT_TRUE(root.mkdir(".hiddenfolder"));
+
+    AddProjForm form(nullptr);
+    form.show();
+    PathComboBox *box = form.cbWizProjectFile;
+    box->setEditText(QDir::toNativeSeparators(root.filePath("Proj.dproj")));
+    box->showPopup();
+    ASSERT_TRUE(box->isPopupVisible());
+    QTreeView *tree = box->treeView();
+    EXPECT_EQ(box->pathOf(tree->currentIndex()), QDir::toNativeSeparators(root.filePath("Proj.dproj")))
+        << "the drop-down opens at the typed file";
+    EXPECT_EQ(tree->window()->width(), 371) << "the drop-down's width";
+
+    const QModelIndex folder = box->model()->index(dir.path());
+    ASSERT_TRUE(waitFor([&] { return box->model()->rowCount(folder) >= 3; }));
+    QStringList shown;
+    for (int row = 0; row < box->model()->rowCount(folder); ++row)
+        shown << box->model()->index(row, 0, folder).data().toString();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"Proj.dproj", "Upper.DPROJ", "sub"}));
+
+    box->setEditText(QString());
+    box->choose(box->model()->index(root.filePath("sub")));
+    EXPECT_FALSE(box->isPopupVisible());
+    EXPECT_EQ(box->currentText(), QDir::toNativeSeparators(root.filePath("sub")));
+    EXPECT_FALSE(form.aAdd->isEnabled());
+
+    box->showPopup();
+    box->choose(box->model()->index(root.filePath("Upper.DPROJ")));
+    EXPECT_EQ(box->currentText(), QDir::toNativeSeparators(root.filePath("Upper.DPROJ")));
+    EXPECT_TRUE(form.aAdd->isEnabled());
+}

@@ -1,0 +1,259 @@
+#include "generatefixture.h"
+
+#include "boundcheckbox.h"
+#include "colorcombobox.h"
+#include "imagecombobox.h"
+#include "imageview.h"
+#include "progressbar.h"
+#include "projectlookup.h"
+#include "ribbon.h"
+#include "screencursor.h"
+#include "thumbnailstrip.h"
+
+#include <QAbstractEventDispatcher>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+[[maybe_unused]] static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+QImage filled(int width, int height, QColor colour, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(width, height, format);
+    image.fill(colour);
+    return image;
+}
+
+QImage readPng(const QString &path)
+{
+    QImageReader reader(path);
+    return reader.read();
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const Platforms WindowsOnly{false, false, false, true};
+
+} // namespace
+
+class GenerateTest : public OutputFolderTest
+{
+protected:
+    // Starts the window on the projects with a red icon image loaded.
+    void startWithIcon(const std::vector<Project> &projects)
+    {
+        m_ids = seed(projects);
+        start();
+        form().ImageEnViewIcon()->setImage(filled(64, 64, Qt::red));
+        m_dialogs.forget();
+    }
+
+    void expectRestored()
+    {
+        EXPECT_FALSE(ScreenCursor::isBusy());
+        EXPECT_TRUE(form().dxRibbon1()->isEnabled());
+        EXPECT_TRUE(form().cbProjectLU()->isEnabled());
+    }
+
+    std::vector<qint64> m_ids;
+};
+
+TEST_F(GenerateTest, OnlyWindowsWritesTheTwoTilesAndTheIconIntoAFolderCreatedWithItsParents)
+{
+    const QString out = path("missing/parents/out");
+    startWithIcon({{out, WindowsOnly}});
+    MainFormTestAccess f = form();
+
+    run(f.aGenerate());
+
+    EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
+    EXPECT_EQ(entries(out), (QStringList{"Icon_MainIcon.ico", "UWP_DelphiLogo150.png", "UWP_DelphiLogo44.png"}));
+    EXPECT_EQ(readPng(out + "/UWP_DelphiLogo44.png").size(), QSize(44, 44));
+    EXPECT_EQ(readPng(out + "/UWP_DelphiLogo150.png").size(), QSize(150, 150));
+    const QByteArray ico = readBytes(out + "/Icon_MainIcon.ico");
+    ASSERT_GE(ico.size(), 6);
+    EXPECT_EQ(quint8(ico[4]) | quint8(ico[5]) << 8, 10) << "ten frames";
+
+    EXPECT_EQ(f.PB()->max(), 2);
+    EXPECT_EQ(f.PB()->position(), 2.0);
+    ASSERT_EQ(f.MView()->imageCount(), 3);
+    EXPECT_EQ(f.MView()->imageFileName(0), out + "/UWP_DelphiLogo44.png");
+    EXPECT_EQ(f.MView()->imageFileName(1), out + "/UWP_DelphiLogo150.png");
+    EXPECT_EQ(f.MView()->imageFileName(2), out + "/Icon_MainIcon.ico");
+    EXPECT_EQ(f.MView()->imageInfoText(2), "Max 512 x 512");
+    EXPECT_EQ(f.MView()->imageBottomText(2), "Icon_MainIcon.ico");
+    EXPECT_EQ(f.MView()->selectedIndex(), 0);
+    EXPECT_EQ(f.GenList(), (GenRecList{{44, 44, "UWP_DelphiLogo44"}, {150, 150, "UWP_DelphiLogo150"},
+                                       {0, 0, "Icon_MainIcon"}}));
+    EXPECT_TRUE(f.FilesGenerated());
+    expectRestored();
+
+    // A second run starts afresh: neither thumbnails nor icon entries pile up.
+    run(f.aGenerate());
+    EXPECT_EQ(f.MView()->imageCount(), 3);
+    EXPECT_EQ(f.GenList().size(), 3u);
+}
+
+TEST_F(GenerateTest, NoPlatformTickedWritesNothingAndStillCompletes)
+{
+    const QString out = path("out");
+    startWithIcon({{out, {}}});
+    MainFormTestAccess f = form();
+    f.MView()->clear();
+    f.MView()->appendImage(path("earlier.png"));
+    f.FilesGenerated() = false;
+
+    run(f.aGenerate());
+
+    EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
+    EXPECT_TRUE(entries(out).isEmpty());
+    EXPECT_EQ(f.PB()->max(), 0);
+    EXPECT_EQ(f.MView()->imageCount(), 0);
+    EXPECT_EQ(f.MView()->selectedIndex(), -1);
+    EXPECT_TRUE(f.GenList().empty());
+    EXPECT_TRUE(f.FilesGenerated());
+    expectRestored();
+}
+
+TEST_F(GenerateTest, AnOutputFolderThatIsAFileShowsTheErrorAndChangesNothing)
+{
+    const QString file = path("taken");
+    QFile(file).open(QIODevice::WriteOnly);
+    startWithIcon({{file, WindowsOnly}});
+    MainFormTestAccess f = form();
+    f.MView()->clear();
+    f.MView()->appendImage(path("earlier.png"));
+    f.PB()->setMax(7);
+    f.PB()->setPosition(3);
+    const GenRecList earlier{{1, 1, "Earlier"}};
+    f.GenList() = earlier;
+    f.FilesGenerated() = false;
+
+    run(f.aGenerate());
+
+    ASSERT_EQ(m_dialogs.messages().size(), 1u);
+    EXPECT_EQ(m_dialogs.messages()[0].text, "The Output Folder does not exist!");
+    EXPECT_EQ(m_dialogs.messages()[0].type, MessageType::Error);
+    EXPECT_EQ(m_dialogs.messages()[0].buttons, MessageButtons::Ok);
+    EXPECT_TRUE(QFileInfo(file).isFile());
+    EXPECT_EQ(f.MView()->imageCount(), 1);
+    EXPECT_EQ(f.PB()->max(), 7);
+    EXPECT_EQ(f.PB()->position(), 3.0);
+    EXPECT_EQ(f.GenList(), earlier);
+    EXPECT_FALSE(f.FilesGenerated());
+    expectRestored();
+}
+
+TEST_F(GenerateTest, AFailedImageKeepsWhatWasWrittenAndRestoresTheWindow)
+{
+    const QString out = path("out");
+    // The second tile's name is taken by a folder, which even root cannot write a file over.
+    QDir().mkpath(out + "/UWP_DelphiLogo150.png");
+    startWithIcon({{out, WindowsOnly}});
+    MainFormTestAccess f = form();
+    f.FilesGenerated() = false;
+
+    run(f.aGenerate());
+
+    ASSERT_EQ(m_dialogs.messages().size(), 1u);
+    EXPECT_EQ(m_dialogs.messages()[0].type, MessageType::Error);
+    EXPECT_TRUE(m_dialogs.messages()[0].text.startsWith("Cannot create file \"" + out + "/UWP_DelphiLogo150.png\""))
+        << m_dialogs.messages()[0].text.toStdString();
+    EXPECT_EQ(entries(out), (QStringList{"UWP_DelphiLogo150.png", "UWP_DelphiLogo44.png"}));
+    EXPECT_TRUE(QFileInfo(out + "/UWP_DelphiLogo150.png").isDir());
+    EXPECT_EQ(f.MView()->imageCount(), 1);
+    EXPECT_EQ(f.MView()->selectedIndex(), -1);
+    EXPECT_EQ(f.PB()->max(), 2);
+    EXPECT_EQ(f.PB()->position(), 1.0);
+    EXPECT_EQ(f.GenList().size(), 2u) << "as built, without the icon entry";
+    EXPECT_FALSE(f.FilesGenerated());
+    expectRestored();
+}
+
+TEST_F(GenerateTest, TheRunKeepsToItsProjectWhateverHappensWhileItPumpsMessages)
+{
+    const QString outA = path("a");
+    const QString outB = path("b");
+    QDir().mkpath(outB);
+    startWithIcon({{outA, WindowsOnly}, {outB, {}}});
+    MainFormTestAccess f = form();
+
+    // From the message pass after the first image: the lookup must be closed to the user; then
+    // the row moves to project B anyway, its (missing) images are shown and the list is rebuilt
+    // for B, which has no targets at all.
+    bool probed = false;
+    bool lookupEnabled = true;
+    size_t listDuringRun = 99;
+    const QMetaObject::Connection pump =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
+            if (probed || f.MView()->imageCount() < 1)
+                return;
+            probed = true;
+            lookupEnabled = f.cbProjectLU()->isEnabled();
+            f.tblProjects().locate(m_ids[1]);
+            f.ImageEnViewIcon()->clear();
+            f.BuildGenList();
+            listDuringRun = f.GenList().size();
+        });
+    run(f.aGenerate());
+    QObject::disconnect(pump);
+
+    ASSERT_TRUE(probed);
+    EXPECT_FALSE(lookupEnabled);
+    EXPECT_EQ(listDuringRun, 0u);
+    EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
+    EXPECT_EQ(entries(outA), (QStringList{"Icon_MainIcon.ico", "UWP_DelphiLogo150.png", "UWP_DelphiLogo44.png"}));
+    EXPECT_TRUE(entries(outB).isEmpty());
+    const QImage late = readPng(outA + "/UWP_DelphiLogo150.png");
+    ASSERT_EQ(late.size(), QSize(150, 150)) << "drawn from the run's icon, not the cleared view";
+    EXPECT_EQ(late.pixelColor(75, 75), QColor(Qt::red));
+    EXPECT_EQ(f.PB()->position(), 2.0);
+    EXPECT_EQ(f.GenList(), (GenRecList{{44, 44, "UWP_DelphiLogo44"}, {150, 150, "UWP_DelphiLogo150"},
+                                       {0, 0, "Icon_MainIcon"}}));
+    expectRestored();
+}
+
+TEST_F(GenerateTest, ATargetTakesTheEditorsOptionsAndItsSourceByTheLaunchRule)
+{
+    const QString out = path("out");
+    QDir().mkpath(out);
+    startWithIcon({{out + '/', {}}});
+    MainFormTestAccess f = form();
+    f.ImageEnViewSplash()->setImage(filled(20, 10, Qt::blue));
+    // Changed in the editors only: the row still holds white and "True Color".
+    f.cbBackground()->setValue(0x00FF00); // green as 0x00BBGGRR
+    f.cbFormat()->setValue(1);
+
+    const struct
+    {
+        GenRec target;
+        QSize size;
+        QPoint probe;
+        QColor colour;
+    } cases[] = {
+        {{40, 40, "iPad_SpotLight80"}, {40, 40}, {20, 20}, Qt::red}, // no launch literal: the icon
+        {{40, 40, "iPad_Launch2x"}, {40, 20}, {20, 10}, Qt::blue},   // square: fitted, not padded
+        {{40, 30, "Android_SplashImage426"}, {40, 30}, {20, 15}, Qt::blue},
+        {{40, 30, "Android_SplashImage426"}, {40, 30}, {20, 2}, Qt::green}, // the margin
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target.ID.toStdString());
+        f.GenerateImage(c.target.Width, c.target.Height, c.target.ID);
+        const QString file = out + '/' + c.target.ID + ".png";
+        const QImage image = readPng(file);
+        EXPECT_EQ(image.size(), c.size);
+        EXPECT_EQ(image.pixelColor(c.probe), c.colour);
+        EXPECT_EQ(readBytes(file).at(25), 3) << "256 colours: an indexed PNG";
+        EXPECT_EQ(f.MView()->imageFileName(f.MView()->imageCount() - 1), file);
+    }
+}

@@ -1,0 +1,337 @@
+#include "breadcrumb.h"
+#include "colorcombobox.h"
+#include "folderlistview.h"
+#include "generatefixture.h"
+#include "imagedlgformtestaccess.h"
+#include "imageview.h"
+#include "look.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMouseEvent>
+#include <QToolButton>
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+void writeImage(const QString &path, const QList<QColor> &row)
+{
+    QImage image(int(row.size()), 1, QImage::Format_RGB32);
+    for (int x = 0; x < row.size(); ++x)
+        image.setPixelColor(x, 0, row[x]);
+    ASSERT_TRUE(image.save(path)) << path.toStdString();
+}
+
+// A modal script that picks the file in the image dialog as a user does: moves to its folder,
+// selects it and runs "Add Image". openedAt receives the folder the dialog opened at.
+std::function<int(QDialog &)> choose(const QString &file, QString *openedAt = nullptr)
+{
+    return [file, openedAt](QDialog &dialog) {
+        auto *crumb = dialog.findChild<Breadcrumb *>(QStringLiteral("ShellBreadCrumb"));
+        auto *list = dialog.findChild<FolderListView *>(QStringLiteral("cxShellListView1"));
+        auto *add = dialog.findChild<QAction *>(QStringLiteral("aAddImage"));
+        EXPECT_TRUE(crumb && list && add);
+        if (openedAt)
+            *openedAt = crumb->selectedPath();
+        crumb->setSelectedPath(QFileInfo(file).path());
+        list->setCurrentIndex(list->indexOf(file));
+        ImageDlgFormTestAccess{static_cast<ImageDlgForm &>(dialog)}.updateActions(); // the idle pass
+        add->trigger();
+        return dialog.result();
+    };
+}
+
+// The close box, after noting where the dialog opened.
+std::function<int(QDialog &)> closeBox(QString *openedAt)
+{
+    return [openedAt](QDialog &dialog) {
+        *openedAt = dialog.findChild<Breadcrumb *>(QStringLiteral("ShellBreadCrumb"))->selectedPath();
+        return int(QDialog::Rejected);
+    };
+}
+
+void mouse(QWidget *view, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::NoButton)
+{
+    QMouseEvent event(type, at, view->mapToGlobal(at), button, type == QEvent::MouseMove ? Qt::NoButton : button,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+}
+
+QColor colourOf(const ImageView *view)
+{
+    return view->image().pixelColor(0, 0);
+}
+
+const QString Root = QDir::cleanPath(QDir::rootPath());
+
+} // namespace
+
+// One project whose stored image paths point into images/, which holds a red, a blue and a
+// green image, a three-pixel strip red | blue | white and a file that does not decode.
+class SourcesTest : public OutputFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("images/other"));
+        writeImage(image("red.png"), {Qt::red, Qt::red});
+        writeImage(image("green.png"), {Qt::green, Qt::green});
+        writeImage(image("other/blue.png"), {Qt::blue, Qt::blue});
+        writeImage(image("strip.png"), {Qt::red, Qt::blue, Qt::white});
+        QFile broken(image("broken.png"));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("not an image");
+    }
+
+    QString image(const QString &name) const { return path(QStringLiteral("images/") + name); }
+
+    // The window on one stored project with these image paths.
+    void startOn(const QString &icon, const QString &splash = QString())
+    {
+        m_id = seed({{QString(), {}}}).front();
+        Database database;
+        database.connect(path("Glimmerix.db"));
+        ProjectTable table(database);
+        table.open();
+        table.edit();
+        table.setValue(Column::IconImageName, icon);
+        table.setValue(Column::SplashImageName, splash);
+        table.post();
+        start();
+    }
+
+    QVariant stored(const QString &column)
+    {
+        Database database;
+        database.connect(path("Glimmerix.db"));
+        ProjectTable table(database);
+        table.open();
+        return table.locate(m_id) ? table.value(column) : QVariant(QStringLiteral("<no row>"));
+    }
+
+    ProjectTable &table() { return form().tblProjects(); }
+    ImageView *icon() { return form().ImageEnViewIcon(); }
+    ImageView *splash() { return form().ImageEnViewSplash(); }
+
+    // The centre of pixel (x, 0) of the icon view's strip image in widget coordinates, as the
+    // view fits the image: the same position serves either view.
+    QPointF onStrip(int x)
+    {
+        const double scale = std::min(icon()->width() / 3.0, double(icon()->height()));
+        const double left = (icon()->width() - 3 * scale) / 2;
+        return {left + (x + 0.5) * scale, icon()->height() / 2.0};
+    }
+
+    qint64 m_id = 0;
+};
+
+TEST_F(SourcesTest, LoadingShowsTheImageAndLeavesItsPathPendingInTheRow)
+{
+    startOn(image("red.png"));
+    ASSERT_EQ(colourOf(icon()), QColor(Qt::red));
+
+    QString openedAt;
+    m_dialogs.queueModal(choose(image("other/blue.png"), &openedAt));
+    form().btnLoadIcon()->click();
+    EXPECT_EQ(openedAt, path("images")) << "the folder of the stored path";
+    EXPECT_EQ(colourOf(icon()), QColor(Qt::blue));
+    EXPECT_EQ(table().asString(Column::IconImageName), image("other/blue.png"));
+    EXPECT_EQ(table().state(), RowState::Edit);
+    m_form->updateActions();
+    EXPECT_TRUE(form().DatasetPost1()->isEnabled());
+    EXPECT_TRUE(form().DatasetCancel1()->isEnabled());
+    EXPECT_FALSE(form().aGenerate()->isEnabled());
+    EXPECT_EQ(stored(Column::IconImageName).toString(), image("red.png"));
+
+    // Loading the other image while editing: both paths wait for one "Save Changes".
+    m_dialogs.queueModal(choose(image("green.png"), &openedAt));
+    form().btnLoadSplash()->click();
+    EXPECT_EQ(openedAt, Root) << "no launch image yet";
+    EXPECT_EQ(colourOf(splash()), QColor(Qt::green));
+    EXPECT_EQ(colourOf(icon()), QColor(Qt::blue));
+    EXPECT_EQ(table().state(), RowState::Edit);
+    run(form().DatasetPost1());
+    EXPECT_EQ(stored(Column::IconImageName).toString(), image("other/blue.png"));
+    EXPECT_EQ(stored(Column::SplashImageName).toString(), image("green.png"));
+    EXPECT_EQ(m_dialogs.texts(), QStringList());
+}
+
+TEST_F(SourcesTest, CancellingTheRowAfterALoadRestoresThePathButNotTheView)
+{
+    startOn(image("red.png"));
+    m_dialogs.queueModal(choose(image("other/blue.png")));
+    form().btnLoadIcon()->click();
+
+    // The dialog follows the pending path; closing it changes nothing.
+    QString openedAt;
+    m_dialogs.queueModal(closeBox(&openedAt));
+    form().btnLoadIcon()->click();
+    EXPECT_EQ(openedAt, path("images/other"));
+    EXPECT_EQ(table().asString(Column::IconImageName), image("other/blue.png"));
+
+    run(form().DatasetCancel1());
+    EXPECT_EQ(table().state(), RowState::Browse);
+    EXPECT_EQ(table().asString(Column::IconImageName), image("red.png"));
+    EXPECT_EQ(colourOf(icon()), QColor(Qt::blue));
+}
+
+TEST_F(SourcesTest, TheDialogOpensAtTheRootWhenTheHeldFolderIsGone)
+{
+    startOn(path("gone/old.png"));
+    QString openedAt;
+    m_dialogs.queueModal(closeBox(&openedAt));
+    form().btnLoadIcon()->click();
+    EXPECT_EQ(openedAt, Root);
+    EXPECT_EQ(table().state(), RowState::Browse);
+}
+
+TEST_F(SourcesTest, AFileThatDoesNotDecodeIsRecordedWithAnEmptyView)
+{
+    startOn(image("red.png"));
+    m_dialogs.queueModal(choose(image("broken.png")));
+    form().btnLoadIcon()->click();
+    EXPECT_FALSE(icon()->hasImage());
+    EXPECT_EQ(table().asString(Column::IconImageName), image("broken.png"));
+    EXPECT_EQ(table().state(), RowState::Edit);
+    EXPECT_EQ(m_dialogs.texts(), QStringList());
+}
+
+TEST_F(SourcesTest, ClearingEmptiesOneViewAndItsColumnWithoutTouchingTheFile)
+{
+    startOn(image("red.png"), image("green.png"));
+    ASSERT_TRUE(splash()->hasImage());
+
+    form().dxLayoutGroup3Button0()->click();
+    EXPECT_FALSE(splash()->hasImage());
+    EXPECT_EQ(table().asString(Column::SplashImageName), QString());
+    EXPECT_EQ(colourOf(icon()), QColor(Qt::red));
+    EXPECT_EQ(table().asString(Column::IconImageName), image("red.png"));
+    EXPECT_EQ(table().state(), RowState::Edit);
+
+    form().dxLayoutGroup2Button0()->click();
+    EXPECT_FALSE(icon()->hasImage());
+    EXPECT_EQ(table().asString(Column::IconImageName), QString());
+    EXPECT_TRUE(QFileInfo::exists(image("red.png")));
+    EXPECT_TRUE(QFileInfo::exists(image("green.png")));
+    EXPECT_EQ(stored(Column::IconImageName).toString(), image("red.png"));
+
+    // An empty view cleared again from a stored row still starts an edit.
+    run(form().DatasetCancel1());
+    ASSERT_FALSE(icon()->hasImage());
+    form().dxLayoutGroup2Button0()->click();
+    EXPECT_EQ(table().state(), RowState::Edit);
+    EXPECT_EQ(table().asString(Column::IconImageName), QString());
+}
+
+TEST_F(SourcesTest, LoadingIntoAnEmptyCatalogueBeginsANewRowWithBothViewsEmpty)
+{
+    start();
+    ASSERT_TRUE(table().isEmpty());
+    m_dialogs.queueModal(choose(image("red.png")));
+    form().btnLoadIcon()->click();
+    EXPECT_EQ(table().state(), RowState::Insert);
+    EXPECT_EQ(table().asString(Column::IconImageName), image("red.png"));
+    EXPECT_EQ(table().asInteger(Column::PickColor), 0xFFFFFF) << "a new project's defaults";
+    // The new row's row change cleared the view that the load had filled.
+    EXPECT_FALSE(icon()->hasImage());
+    EXPECT_FALSE(splash()->hasImage());
+}
+
+TEST_F(SourcesTest, AClickWhileSamplingStoresTheIconPixelAndEndsSampling)
+{
+    startOn(image("strip.png"));
+    m_form->show();
+    const struct
+    {
+        const char *what;
+        QPointF at;
+        Qt::MouseButton button;
+        int colour;
+    } cases[] = {
+        {"red", onStrip(0), Qt::LeftButton, 255},
+        {"blue", onStrip(1), Qt::RightButton, 16711680},
+        {"white", onStrip(2), Qt::MiddleButton, 16777215},
+        {"margin", QPointF(icon()->width() / 2.0, 1), Qt::LeftButton, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        form().btnPickColor()->click();
+        ASSERT_TRUE(form().btnPickColor()->isChecked());
+        EXPECT_EQ(icon()->cursor().shape(), Qt::PointingHandCursor);
+
+        mouse(icon(), QEvent::MouseButtonPress, c.at, c.button);
+        EXPECT_EQ(table().asInteger(Column::PickColor), c.colour);
+        EXPECT_EQ(form().cbBackground()->value(), c.colour);
+        EXPECT_EQ(table().state(), RowState::Edit);
+        EXPECT_FALSE(form().btnPickColor()->isChecked());
+        EXPECT_EQ(icon()->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // Sampling has ended: a further click does nothing.
+    mouse(icon(), QEvent::MouseButtonPress, onStrip(0), Qt::LeftButton);
+    EXPECT_EQ(table().asInteger(Column::PickColor), -1);
+    EXPECT_EQ(stored(Column::PickColor).toInt(), 0xFFFFFF);
+}
+
+TEST_F(SourcesTest, TheLaunchViewSamplesTheIconImage)
+{
+    startOn(image("strip.png"), image("green.png"));
+    m_form->show();
+    form().btnPickColor()->click();
+
+    mouse(splash(), QEvent::MouseMove, onStrip(0));
+    EXPECT_EQ(form().cbBackground()->value(), 255);
+    EXPECT_EQ(table().state(), RowState::Edit);
+    EXPECT_EQ(table().asInteger(Column::PickColor), 255) << "pending in the row";
+
+    mouse(splash(), QEvent::MouseButtonPress, onStrip(1), Qt::LeftButton);
+    EXPECT_EQ(table().asInteger(Column::PickColor), 16711680);
+    EXPECT_FALSE(form().btnPickColor()->isChecked());
+}
+
+TEST_F(SourcesTest, WithSamplingOffTheViewsChangeNothing)
+{
+    startOn(image("strip.png"), image("green.png"));
+    m_form->show();
+    for (ImageView *view : {icon(), splash()}) {
+        mouse(view, QEvent::MouseMove, onStrip(0));
+        mouse(view, QEvent::MouseButtonPress, onStrip(1), Qt::LeftButton);
+    }
+    EXPECT_EQ(table().state(), RowState::Browse);
+    EXPECT_EQ(form().cbBackground()->value(), 0xFFFFFF);
+    EXPECT_EQ(icon()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(SourcesTest, SwitchingSamplingOffLeavesTheLastShownColourPending)
+{
+    startOn(image("strip.png"));
+    m_form->show();
+    form().btnPickColor()->click();
+    mouse(icon(), QEvent::MouseMove, onStrip(1));
+    form().btnPickColor()->click();
+    EXPECT_FALSE(form().btnPickColor()->isChecked());
+    EXPECT_EQ(icon()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(form().cbBackground()->value(), 16711680);
+    EXPECT_EQ(table().state(), RowState::Edit);
+
+    run(form().DatasetCancel1());
+    EXPECT_EQ(form().cbBackground()->value(), 0xFFFFFF);
+}
+
+TEST_F(SourcesTest, SamplingOnAnEmptyCatalogueBeginsANewRowFromTheClearedView)
+{
+    start();
+    m_form->show();
+    form().btnPickColor()->click();
+    mouse(icon(), QEvent::MouseMove, QPointF(icon()->width() / 2.0, icon()->height() / 2.0));
+    EXPECT_EQ(table().state(), RowState::Insert);
+    EXPECT_EQ(form().cbBackground()->value(), ContentColorValue);
+    EXPECT_EQ(table().asInteger(Column::PickColor), ContentColorValue);
+}

@@ -1,0 +1,532 @@
+#include "inifile.h"
+#include "mainform.h"
+#include "mainformtestaccess.h"
+#include "scripteddialogs.h"
+#include "updateinstaller.h"
+#include "updatesession.h"
+#include "updatewizard.h"
+#include "version.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <functional>
+#include <map>
+
+using namespace std::chrono_literals;
+
+// Readable failure messages; static, so it cannot clash with another test file's printer.
+[[maybe_unused]] static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+bool waitFor(const std::function<bool()> &done, int milliseconds = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+// A small HTTP/1.1 server on the loopback address, answering each path with a canned
+// response; "stall" paths are accepted and never answered.
+class LoopbackServer
+{
+public:
+    struct Route
+    {
+        Route(int code = 200, QByteArray content = {}, QByteArray extraHeaders = {}, bool never = false, bool half = false)
+            : status(code), body(std::move(content)), headers(std::move(extraHeaders)), stall(never), stallBody(half)
+        {
+        }
+        int status;
+        QByteArray body;
+        QByteArray headers; // extra header lines, each ending in \r\n
+        bool stall;         // never answer
+        bool stallBody;     // send the headers and half the body, then nothing
+    };
+
+    LoopbackServer()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+
+    void route(const QByteArray &path, const Route &route) { m_routes[path] = route; }
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+    const QList<QByteArray> &requests() const { return m_requests; }
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray head = buffer.left(end);
+        buffer.clear();
+        m_requests.append(head);
+        const QByteArray path = head.split(' ').value(1).split('?').value(0);
+        const auto found = m_routes.find(path);
+        const Route route = found != m_routes.end() ? found->second : Route{404, "no such page"};
+        if (route.stall)
+            return;
+        const QByteArray body = route.stallBody ? route.body.left(route.body.size() / 2) : route.body;
+        QByteArray response = "HTTP/1.1 " + QByteArray::number(route.status) + (route.status == 200 ? " OK" : route.status == 404 ? " Not Found" : " Moved")
+            + "\r\nContent-Length: " + QByteArray::number(route.body.size()) + "\r\nConnection: close\r\n" + route.headers
+            + "\r\n" + body;
+        socket->write(response);
+        socket->flush();
+        if (!route.stallBody)
+            socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    std::map<QByteArray, Route> m_routes;
+    std::map<QTcpSocket *, QByteArray> m_buffers;
+    QList<QByteArray> m_requests;
+};
+
+// Builds a Microsoft Cabinet file with gcab from name -> content pairs.
+QByteArray makeCabinet(const QString &folder, const std::map<QString, QByteArray> &files)
+{
+    const QString gcab = QStandardPaths::findExecutable(QStringLiteral("gcab"));
+    EXPECT_FALSE(gcab.isEmpty()) << "gcab is needed to build the test archives (scripts/setup installs it)";
+    QDir staging(folder);
+    staging.mkpath(QStringLiteral("staging"));
+    staging.cd(QStringLiteral("staging"));
+    QStringList arguments{QStringLiteral("-c"), QStringLiteral("-n"), QDir(folder).filePath(QStringLiteral("out.cab"))};
+    for (const auto &[name, content] : files) {
+        writeFile(staging.filePath(name), content);
+        arguments.append(staging.filePath(name));
+    }
+    QProcess process;
+    process.start(gcab, arguments);
+    EXPECT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QByteArray cabinet = readFile(QDir(folder).filePath(QStringLiteral("out.cab")));
+    staging.removeRecursively();
+    QFile::remove(QDir(folder).filePath(QStringLiteral("out.cab")));
+    return cabinet;
+}
+
+// Renames an entry inside a cabinet to a name of the same length: gcab itself refuses to
+// store the hostile names an installer must withstand.
+QByteArray renameEntry(QByteArray cabinet, const QByteArray &from, const QByteArray &to)
+{
+    EXPECT_EQ(from.size(), to.size());
+    const qsizetype at = cabinet.indexOf(from + '\0');
+    EXPECT_GE(at, 0);
+    cabinet.replace(at, from.size(), to);
+    return cabinet;
+}
+
+QByteArray controlFile(const QString &version, const QString &archive, const QByteArray &cabinet,
+                       const QString &notes = QStringLiteral("Sharper icons."))
+{
+    return QStringLiteral("[Update]\nVersion=%1\nArchive=%2\nSize=%3\nSHA256=%4\n[Notes]\n%5\n")
+        .arg(version, archive)
+        .arg(cabinet.size())
+        .arg(QString::fromLatin1(QCryptographicHash::hash(cabinet, QCryptographicHash::Sha256).toHex()), notes)
+        .toUtf8();
+}
+
+const QByteArray OldProgram = "old program";
+const QByteArray NewProgram = "new program";
+
+// A program folder with its executable and the settings file that names the update location.
+class UpdateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        writeFile(path(QStringLiteral("Glimmerix")), OldProgram);
+        QFile::setPermissions(path(QStringLiteral("Glimmerix")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+        m_cabinet = makeCabinet(m_scratch.path(), {{QStringLiteral("Glimmerix"), NewProgram},
+                                                   {QStringLiteral("libglimmer.so"), QByteArray(70000, 'x')}});
+    }
+
+    QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
+
+    void setLocation(const QString &location)
+    {
+        writeFile(path(QStringLiteral("GlimmerixBase.ini")),
+                  "[Glimmerix]\nProjectFile=C:\\P.dproj\nUpdateURL=" + location.toUtf8() + "\n");
+    }
+
+    QStringList folderEntries() const
+    {
+        QStringList names = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        names.sort();
+        return names;
+    }
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_scratch;
+    QByteArray m_cabinet;
+    LoopbackServer m_server;
+};
+
+TEST_F(UpdateTest, SameOrOlderVersionIsTheLatest)
+{
+    for (const QString &version : {QStringLiteral("1.0.0.0"), QStringLiteral("0.9.65535.9")}) {
+        m_server.route("/glimmerix.inf", {200, controlFile(version, QStringLiteral("G.cab"), m_cabinet)});
+        setLocation(m_server.url(QStringLiteral("/glimmerix.inf")).toString());
+        UpdateWizard wizard(m_dir.path(), QStringLiteral("1.0.0.0"));
+        wizard.start();
+        EXPECT_EQ(wizard.page(), UpdateWizard::Page::Result);
+        EXPECT_TRUE(wizard.pageText().startsWith(QStringLiteral("You have the latest version"))) << wizard.pageText().toStdString();
+    }
+    EXPECT_EQ(readFile(path(QStringLiteral("Glimmerix"))), OldProgram);
+}
+
+TEST_F(UpdateTest, NewerVersionIsDownloadedVerifiedAndInstalled)
+{
+    m_server.route("/updates/glimmerix.inf",
+                   {200, controlFile(QStringLiteral("1.0.0.10"), QStringLiteral("files/G-1.0.0.10.cab"), m_cabinet)});
+    m_server.route("/updates/files/G-1.0.0.10.cab", {200, m_cabinet});
+    m_server.route("/moved.inf", {301, {}, "Location: /updates/glimmerix.inf\r\n"});
+    // Credentials and tokens in the location must appear nowhere the user or the log can see.
+    QUrl location = m_server.url(QStringLiteral("/moved.inf"));
+    location.setUserInfo(QStringLiteral("maker:s3cret"));
+    location.setQuery(QStringLiteral("token=hidden"));
+    setLocation(location.toString());
+
+    UpdateWizard wizard(m_dir.path(), QStringLiteral("1.0.0.9"));
+    QStringList shown;
+    QObject::connect(&wizard, &UpdateWizard::pageChanged, [&] { shown.append(wizard.pageText()); });
+    wizard.start();
+    ASSERT_EQ(wizard.page(), UpdateWizard::Page::Available) << wizard.pageText().toStdString();
+    EXPECT_TRUE(wizard.pageText().startsWith(QStringLiteral("Glimmerix 1.0.0.10 is available. You have version 1.0.0.9.")));
+    EXPECT_EQ(wizard.notesText(), "Sharper icons.");
+
+    wizard.goButton()->click();
+    ASSERT_EQ(wizard.page(), UpdateWizard::Page::Done) << wizard.pageText().toStdString();
+    EXPECT_EQ(wizard.pageText(), "Glimmerix 1.0.0.10 has been installed.\n\nRestart Glimmerix to use the new version.");
+    EXPECT_EQ(wizard.progressBar()->value(), wizard.progressBar()->maximum());
+
+    EXPECT_EQ(readFile(path(QStringLiteral("Glimmerix"))), NewProgram);
+    EXPECT_TRUE(QFile::permissions(path(QStringLiteral("Glimmerix"))) & QFile::ExeOwner);
+    EXPECT_EQ(readFile(path(QStringLiteral("libglimmer.so"))), QByteArray(70000, 'x'));
+    // The verified archive stays for start-up to delete; no temporary file is left behind.
+    EXPECT_EQ(readFile(path(QStringLiteral("Glimmerix.CAB"))), m_cabinet);
+    EXPECT_EQ(folderEntries(), QStringList({"Glimmerix", "Glimmerix.CAB", "GlimmerixBase.ini", "WUPDATE.LOG", "libglimmer.so"}));
+
+    ASSERT_EQ(m_server.requests().size(), 3);
+    for (const QByteArray &request : m_server.requests())
+        EXPECT_TRUE(request.contains("\r\nUser-Agent: TWebUpdate\r\n")) << request.toStdString();
+
+    const QString log = QString::fromUtf8(readFile(path(QStringLiteral("WUPDATE.LOG"))));
+    const QStringList lines = log.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 6) << log.toStdString();
+    for (const QString &line : lines)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d \\S")).match(line).hasMatch())
+            << line.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Version 1.0.0.10 is available")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Downloaded and verified")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Installed 1.0.0.10: Glimmerix, libglimmer.so")));
+    for (const QString &text : shown + QStringList{log}) {
+        EXPECT_FALSE(text.contains(QStringLiteral("s3cret"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("hidden"))) << text.toStdString();
+    }
+}
+
+TEST_F(UpdateTest, DownloadThatDoesNotMatchIsDeletedAndNothingInstalled)
+{
+    QByteArray tampered = m_cabinet;
+    tampered[tampered.size() - 1] = char(tampered.back() ^ 1);
+    const struct
+    {
+        const char *what;
+        QByteArray served;
+        const char *message;
+    } cases[] = {
+        {"one byte changed", tampered, "The downloaded update does not match its SHA-256 checksum and was deleted. Nothing was installed."},
+        {"longer than announced", m_cabinet + "extra",
+         "The downloaded update is larger than the %1 bytes announced and was deleted. Nothing was installed."},
+        {"shorter than announced", m_cabinet.left(m_cabinet.size() - 9),
+         "The downloaded update has %2 bytes instead of %1 and was deleted. Nothing was installed."},
+    };
+    for (const auto &c : cases) {
+        m_server.route("/g.inf", {200, controlFile(QStringLiteral("2.0.0.0"), QStringLiteral("g.cab"), m_cabinet)});
+        m_server.route("/g.cab", {200, c.served});
+        setLocation(m_server.url(QStringLiteral("/g.inf")).toString());
+        UpdateWizard wizard(m_dir.path(), QStringLiteral("1.0.0.0"));
+        wizard.start();
+        wizard.downloadAndInstall();
+        EXPECT_EQ(wizard.page(), UpdateWizard::Page::Result) << c.what;
+        const QString expected = QString::fromUtf8(c.message)
+                                     .replace(QStringLiteral("%1"), QString::number(m_cabinet.size()))
+                                     .replace(QStringLiteral("%2"), QString::number(c.served.size()));
+        EXPECT_EQ(wizard.pageText(), expected) << c.what;
+        EXPECT_EQ(readFile(path(QStringLiteral("Glimmerix"))), OldProgram) << c.what;
+        EXPECT_EQ(folderEntries(), QStringList({"Glimmerix", "GlimmerixBase.ini", "WUPDATE.LOG"})) << c.what;
+    }
+}
+
+TEST_F(UpdateTest, CheckFailuresGiveClearMessages)
+{
+    m_server.route("/missing.inf", {404, "<html>Not Found</html>"});
+    m_server.route("/page.inf", {200, "<html><body>Welcome</body></html>"});
+    m_server.route("/stall.inf", {200, {}, {}, true});
+    m_server.route("/away.inf", {302, {}, "Location: file:///etc/passwd\r\n"});
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const quint16 deadPort = closed.serverPort();
+    closed.close();
+
+    const struct
+    {
+        QString location;
+        QString message;
+    } cases[] = {
+        {QString(), "No update location is set."},
+        {"ftp://example.org/g.inf", "The update location \"ftp://example.org/g.inf\" is not an http, https or file address."},
+        {"glimmerix.inf", "The update location \"glimmerix.inf\" is not an http, https or file address."},
+        {QStringLiteral("http://127.0.0.1:%1/g.inf").arg(deadPort),
+         QStringLiteral("The update information could not be read from \"http://127.0.0.1:%1/g.inf\": Connection refused.").arg(deadPort)},
+        {m_server.url("/missing.inf").toString(),
+         QStringLiteral("The update information could not be read from \"%1\": HTTP 404 Not Found.").arg(m_server.url("/missing.inf").toString())},
+        {m_server.url("/page.inf").toString(),
+         QStringLiteral("The update information at \"%1\" is not valid: it has no [Update] section.").arg(m_server.url("/page.inf").toString())},
+        {m_server.url("/stall.inf").toString(), "The check for updates stopped: the server sent nothing for 0.3 seconds."},
+        {m_server.url("/away.inf").toString(),
+         QStringLiteral("The update information could not be read from \"%1\": the server redirected to \"file:///etc/passwd\", which is not allowed.")
+             .arg(m_server.url("/away.inf").toString())},
+        {QUrl::fromLocalFile(path("none.inf")).toString(), QStringLiteral("The update information could not be read from \"%1\"")
+                                                             .arg(QUrl::fromLocalFile(path("none.inf")).toString())},
+    };
+    for (const auto &c : cases) {
+        setLocation(c.location);
+        UpdateWizard wizard(m_dir.path(), QStringLiteral("1.0.0.0"));
+        wizard.session().setTimeout(300ms);
+        wizard.start();
+        EXPECT_EQ(wizard.page(), UpdateWizard::Page::Result) << c.location.toStdString();
+        EXPECT_TRUE(wizard.pageText().startsWith(c.message))
+            << c.location.toStdString() << "\n  shown: " << wizard.pageText().toStdString();
+        EXPECT_FALSE(wizard.goButton()->isVisibleTo(&wizard));
+    }
+    EXPECT_EQ(readFile(path(QStringLiteral("Glimmerix"))), OldProgram);
+    EXPECT_EQ(QString::fromUtf8(readFile(path(QStringLiteral("WUPDATE.LOG")))).count(QStringLiteral("Check for update")),
+              qsizetype(std::size(cases)));
+}
+
+TEST_F(UpdateTest, FileLocationsWorkWithoutAServer)
+{
+    QTemporaryDir share;
+    writeFile(QDir(share.path()).filePath(QStringLiteral("G.cab")), m_cabinet);
+    writeFile(QDir(share.path()).filePath(QStringLiteral("glimmerix.inf")),
+              controlFile(QStringLiteral("1.1.0.0"), QStringLiteral("G.cab"), m_cabinet));
+    // A plain absolute path is taken as a file address.
+    setLocation(QDir(share.path()).filePath(QStringLiteral("glimmerix.inf")));
+
+    UpdateSession session(m_dir.path(), QStringLiteral("1.0.0.0"));
+    const UpdateSession::CheckResult checked = session.check();
+    ASSERT_EQ(checked.outcome, UpdateSession::CheckOutcome::Newer) << checked.message.toStdString();
+    const UpdateSession::StepResult downloaded = session.download();
+    ASSERT_TRUE(downloaded.ok) << downloaded.message.toStdString();
+    const UpdateSession::StepResult installed = session.install();
+    EXPECT_TRUE(installed.ok) << installed.message.toStdString();
+    EXPECT_EQ(readFile(path(QStringLiteral("Glimmerix"))), NewProgram);
+}
+
+TEST_F(UpdateTest, ArchiveChangedAfterTheDownloadIsNotInstalled)
+{
+    m_server.route("/g.inf", {200, controlFile(QStringLiteral("2.0.0.0"), QStringLiteral("g.cab"), m_cabinet)});
+    m_server.route("/g.cab", {200, m_cabinet});
+    setLocation(m_server.url(QStringLiteral("/g.inf")).toString());
+    UpdateSession session(m_dir.path(), QStringLiteral("1.0.0.0"));
+    ASSERT_EQ(session.check().outcome, UpdateSession::CheckOutcome::Newer);
+    ASSERT_TRUE(session.download().ok);
+    writeFile(session.archivePath(), makeCabinet(m_scratch.path(), {{QStringLiteral("Glimmerix"), "evil program"}}));
+
+    const UpdateSession::StepResult installed = session.install();
+    EXPECT_FALSE(installed.ok);
+    EXPECT_EQ(installed.message, "The update archive is missing or does not match its SHA-256 checksum. Nothing was installed.");
+    EXPECT_EQ(readFile(path(QStringLiteral("Glimmerix"))), OldProgram);
+    EXPECT_FALSE(QFile::exists(session.archivePath()));
+}
+
+TEST_F(UpdateTest, CancelOrCloseDuringTheDownloadKeepsEverything)
+{
+    m_server.route("/g.inf", {200, controlFile(QStringLiteral("2.0.0.0"), QStringLiteral("g.cab"), m_cabinet)});
+    m_server.route("/g.cab", {200, m_cabinet, {}, false, true});
+    setLocation(m_server.url(QStringLiteral("/g.inf")).toString());
+    for (const bool closeWindow : {false, true}) {
+        UpdateWizard wizard(m_dir.path(), QStringLiteral("1.0.0.0"));
+        wizard.start();
+        ASSERT_EQ(wizard.page(), UpdateWizard::Page::Available);
+        wizard.show();
+        // The user acts while the download is under way, from inside the wizard's own loop.
+        QObject::connect(wizard.progressBar(), &QProgressBar::valueChanged, &wizard, [&](int value) {
+            if (value > 0)
+            {
+                if (closeWindow)
+                    wizard.close();
+                else
+                    wizard.cancelButton()->click();
+            }
+        });
+        wizard.downloadAndInstall();
+        EXPECT_EQ(wizard.pageText(), "The download was cancelled. Nothing was installed.");
+        EXPECT_EQ(wizard.isVisible(), !closeWindow);
+        EXPECT_EQ(wizard.result(), QDialog::Rejected);
+        EXPECT_EQ(readFile(path(QStringLiteral("Glimmerix"))), OldProgram);
+        EXPECT_EQ(folderEntries(), QStringList({"Glimmerix", "GlimmerixBase.ini", "WUPDATE.LOG"}));
+    }
+}
+
+TEST_F(UpdateTest, WizardStartsCheckingByItselfWhenShown)
+{
+    m_server.route("/g.inf", {200, controlFile(QStringLiteral("1.0.0.0"), QStringLiteral("g.cab"), m_cabinet)});
+    setLocation(m_server.url(QStringLiteral("/g.inf")).toString());
+    UpdateWizard wizard(m_dir.path(), QStringLiteral("1.0.0.0"));
+    EXPECT_EQ(wizard.windowTitle(), "Glimmerix Update");
+    EXPECT_TRUE(wizard.isModal());
+    wizard.show();
+    EXPECT_TRUE(waitFor([&] { return wizard.page() == UpdateWizard::Page::Result; }));
+    EXPECT_TRUE(wizard.pageText().startsWith(QStringLiteral("You have the latest version")));
+}
+
+TEST_F(UpdateTest, CheckForUpdateRunsTheWizardModallyInTheProgramFolder)
+{
+    m_server.route("/g.inf", {200, controlFile(fileVersion(), QStringLiteral("g.cab"), m_cabinet)});
+    const QString location = m_server.url(QStringLiteral("/g.inf")).toString();
+    setLocation(location);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(QDir::rootPath());
+    {
+        ScriptedDialogs dialogs;
+        MainForm form(m_dir.path(), dialogs);
+        QString title, folder, shown;
+        dialogs.queueModal([&](QDialog &dialog) {
+            auto *wizard = qobject_cast<UpdateWizard *>(&dialog);
+            EXPECT_NE(wizard, nullptr);
+            if (!wizard)
+                return int(QDialog::Rejected);
+            title = dialog.windowTitle();
+            folder = QDir::currentPath();
+            // As the modal run does: show it, and it checks without a click.
+            dialog.show();
+            waitFor([&] { return wizard->page() != UpdateWizard::Page::Checking; });
+            shown = wizard->pageText();
+            return int(QDialog::Rejected);
+        });
+        MainFormTestAccess{form}.btnCheckUpdates()->click();
+        EXPECT_EQ(title, "Glimmerix Update");
+        EXPECT_EQ(QFileInfo(folder), QFileInfo(m_dir.path()));
+        EXPECT_EQ(QFileInfo(QDir::currentPath()), QFileInfo(m_dir.path()));
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("You have the latest version"))) << shown.toStdString();
+    }
+    QDir::setCurrent(before);
+    // Shut-down rewrites the settings file and keeps the update location.
+    EXPECT_EQ(IniFile(path(QStringLiteral("GlimmerixBase.ini"))).readString(QStringLiteral("Glimmerix"), QStringLiteral("UpdateURL"), {}),
+              location);
+}
+
+class UpdateInstallerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        writeFile(path(QStringLiteral("Glimmerix")), OldProgram);
+        writeFile(path(QStringLiteral("Glimmerix.db")), "catalogue");
+    }
+    QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_scratch;
+};
+
+TEST_F(UpdateInstallerTest, RefusesTheWholeArchiveForOneBadEntry)
+{
+    const std::map<QString, QByteArray> files = {{QStringLiteral("Glimmerix"), NewProgram}, {QStringLiteral("zz"), "x"},
+                                                 {QStringLiteral("zzzzzzzzzzzz"), "x"}};
+    const QByteArray cabinet = makeCabinet(m_scratch.path(), files);
+    const struct
+    {
+        QByteArray from, to;
+        QString reason;
+    } cases[] = {
+        {"zz", "..", "the archive holds the entry \"..\", which is not a plain file name"},
+        {"zzzzzzzzzzzz", "../Glimmerix", "the archive holds the entry \"../Glimmerix\", which is not a plain file name"},
+        {"zzzzzzzzzzzz", "/tmp/Glimmer", "the archive holds the entry \"/tmp/Glimmer\", which is not a plain file name"},
+        {"zzzzzzzzzzzz", "C:\\Glimmerix", "the archive holds the entry \"C:/Glimmerix\", which is not a plain file name"},
+        {"zzzzzzzzzzzz", "Glimmerix.db", "the archive holds \"Glimmerix.db\", one of your own files"},
+        {"zz", "zz", ""},
+    };
+    for (const auto &c : cases) {
+        const QString archive = QDir(m_scratch.path()).filePath(QStringLiteral("test.cab"));
+        writeFile(archive, renameEntry(cabinet, c.from, c.to));
+        const UpdateInstaller::Outcome outcome = UpdateInstaller(m_dir.path()).install(archive);
+        if (c.reason.isEmpty()) {
+            EXPECT_TRUE(outcome.installed) << outcome.reason.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(outcome.installed) << c.to.toStdString();
+        EXPECT_FALSE(outcome.partial);
+        EXPECT_EQ(outcome.reason, c.reason);
+        EXPECT_EQ(readFile(path(QStringLiteral("Glimmerix"))), OldProgram) << c.to.toStdString();
+        EXPECT_EQ(readFile(path(QStringLiteral("Glimmerix.db"))), "catalogue");
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Glimmerix", "Glimmerix.db"}));
+    }
+}
+
+TEST_F(UpdateInstallerTest, DamagedOrForeignArchivesAreRefused)
+{
+    const QByteArray cabinet = makeCabinet(m_scratch.path(), {{QStringLiteral("Glimmerix"), QByteArray(300000, 'n')}});
+    const QString archive = QDir(m_scratch.path()).filePath(QStringLiteral("test.cab"));
+    for (const QByteArray &bytes : {cabinet.left(cabinet.size() / 2), QByteArray("PK\x03\x04 not a cabinet"), QByteArray()}) {
+        writeFile(archive, bytes);
+        const UpdateInstaller::Outcome outcome = UpdateInstaller(m_dir.path()).install(archive);
+        EXPECT_FALSE(outcome.installed);
+        EXPECT_FALSE(outcome.reason.isEmpty());
+        EXPECT_EQ(readFile(path(QStringLiteral("Glimmerix"))), OldProgram);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Glimmerix", "Glimmerix.db"}));
+    }
+}
+
+} // namespace
