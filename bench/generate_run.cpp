@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
 
@@ -117,13 +118,21 @@ int main(int argc, char *argv[])
         const qint64 wall = clock.nsecsElapsed();
         passes.push_back(wall);
 
+        // Pass k (k >= 2) follows the k-1st image; the last gap ends with the run, after the icon.
         qint64 longest = 0;
-        for (size_t i = 1; i < passes.size(); ++i)
-            longest = std::max(longest, passes[i] - passes[i - 1]);
-        std::printf("run %d: %d images + icon, %.0f ms wall, %zu pump passes, longest gap %.1f ms, "
+        size_t longestEnd = 0;
+        for (size_t i = 1; i < passes.size(); ++i) {
+            if (passes[i] - passes[i - 1] > longest) {
+                longest = passes[i] - passes[i - 1];
+                longestEnd = i;
+            }
+        }
+        const QString slowest = longestEnd >= 2 ? QFileInfo(form.MView()->imageFileName(int(longestEnd) - 2)).fileName()
+                                                : QStringLiteral("before the first image");
+        std::printf("run %d: %d images + icon, %.0f ms wall, %zu pump passes, longest gap %.1f ms (%s), "
                     "progress %.0f of %d, %s\n",
-                    run, form.PB()->max(), wall / 1e6, passes.size() - 2, longest / 1e6, form.PB()->position(),
-                    form.PB()->max(), form.FilesGenerated() ? "completed" : "not completed");
+                    run, form.PB()->max(), wall / 1e6, passes.size() - 2, longest / 1e6, qPrintable(slowest),
+                    form.PB()->position(), form.PB()->max(), form.FilesGenerated() ? "completed" : "not completed");
     }
     return 0;
 }

@@ -55,8 +55,8 @@ bool HelpRouter::prepare()
         return true;
 
     if (!canCreate(m_collectionFile)) {
-        m_fallbackFolder = std::make_unique<QTemporaryDir>();
-        m_collectionFile = m_fallbackFolder->filePath(QStringLiteral("Glimmerix.qhc"));
+        m_temporaryFolder = std::make_unique<QTemporaryDir>();
+        m_collectionFile = m_temporaryFolder->filePath(QStringLiteral("Glimmerix.qhc"));
     }
     const QString helpNamespace = QHelpEngineCore::namespaceName(file.absoluteFilePath());
     if (helpNamespace.isEmpty()) {

@@ -44,7 +44,7 @@ private:
     Dialogs &m_dialogs;
     QString m_helpFile;
     QString m_collectionFile;
-    std::unique_ptr<QTemporaryDir> m_fallbackFolder;
+    std::unique_ptr<QTemporaryDir> m_temporaryFolder;
     std::unique_ptr<QHelpEngine> m_engine;
     QString m_namespace;
     HelpWindow *m_window = nullptr;

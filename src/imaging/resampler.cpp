@@ -226,23 +226,30 @@ void filterRow(const float *src, float *dst, int outWidth, const AxisWeights &ax
 }
 
 // Vertical pass first. Every source row is converted once and added into the target rows
-// that read it; the work goes in strips of columns, so the few target rows being summed stay
-// in the first-level cache. Then each target row is filtered across (when the width changes
-// too) and stored.
+// that read it; a target row takes a buffer when its first source row arrives and is
+// filtered across (when the width changes too) and stored as soon as its last one has, so
+// only the few rows in progress are held, whatever the size of the images.
 Image verticalFirst(const Image &source, ImageSize size, const AxisWeights &vertical, const AxisWeights *horizontal)
 {
     const int inW = source.width();
-    FloatRows sums(inW, size.height);
+    const std::size_t n = std::size_t(inW) * 4;
 
-    // For each source row, the target rows that read it and with what weight.
+    // For each source row, the target rows that read it, in order, and with what weight;
+    // for each target row, the last source row it reads.
     std::vector<int> firstUse(std::size_t(source.height()) + 1, 0);
+    std::vector<int> lastRow(std::size_t(size.height), 0);
     const auto weightAt = [&](int y, int k) {
         return vertical.weights[std::size_t(y) * std::size_t(vertical.taps) + std::size_t(k)];
     };
-    for (int y = 0; y < size.height; ++y)
-        for (int k = 0; k < vertical.taps; ++k)
-            if (weightAt(y, k) != 0.0f)
-                ++firstUse[std::size_t(vertical.start[std::size_t(y)] + k) + 1];
+    for (int y = 0; y < size.height; ++y) {
+        for (int k = 0; k < vertical.taps; ++k) {
+            if (weightAt(y, k) != 0.0f) {
+                const int j = vertical.start[std::size_t(y)] + k;
+                ++firstUse[std::size_t(j) + 1];
+                lastRow[std::size_t(y)] = j;
+            }
+        }
+    }
     for (std::size_t j = 1; j < firstUse.size(); ++j)
         firstUse[j] += firstUse[j - 1];
     struct Use
@@ -259,42 +266,42 @@ Image verticalFirst(const Image &source, ImageSize size, const AxisWeights &vert
                     uses[std::size_t(next[std::size_t(vertical.start[std::size_t(y)] + k)]++)] = {y, weightAt(y, k)};
     }
 
-    constexpr int StripWidth = 128;
-    std::vector<float> line(std::size_t(StripWidth) * 4);
-    std::vector<char> started(std::size_t(size.height));
-    for (int x0 = 0; x0 < inW; x0 += StripWidth) {
-        const int width = std::min(StripWidth, inW - x0);
-        const std::size_t n = std::size_t(width) * 4;
-        const std::size_t offset = std::size_t(x0) * 4;
-        std::fill(started.begin(), started.end(), 0);
-        for (int j = 0; j < source.height(); ++j) {
-            const int from = firstUse[std::size_t(j)], to = firstUse[std::size_t(j) + 1];
-            if (from == to)
-                continue;
-            loadRow(source.row(j) + offset, line.data(), width, source.hasAlpha());
-            for (int u = from; u < to; ++u) {
-                const Use &use = uses[std::size_t(u)];
-                float *dst = sums.row(use.y) + offset;
-                if (started[std::size_t(use.y)]) {
-                    addScaledRow(dst, line.data(), use.w, n);
-                } else {
-                    scaleRow(dst, line.data(), use.w, n);
-                    started[std::size_t(use.y)] = 1;
-                }
-            }
-        }
-    }
-
     Image out(size.width, size.height, source.hasAlpha());
     std::uint8_t *o = out.bits();
+    std::vector<float> line(n);
     std::vector<float> filtered(horizontal ? std::size_t(size.width) * 4 : 0);
-    for (int y = 0; y < size.height; ++y) {
-        const float *row = sums.row(y);
-        if (horizontal) {
-            filterRow(row, filtered.data(), size.width, *horizontal);
-            row = filtered.data();
+    std::vector<std::vector<float>> buffers; // rows in progress, reused
+    std::vector<int> freeBuffers;
+    std::vector<int> bufferOf(std::size_t(size.height), -1);
+    for (int j = 0; j < source.height(); ++j) {
+        const int from = firstUse[std::size_t(j)], to = firstUse[std::size_t(j) + 1];
+        if (from == to)
+            continue;
+        loadRow(source.row(j), line.data(), inW, source.hasAlpha());
+        for (int u = from; u < to; ++u) {
+            const Use &use = uses[std::size_t(u)];
+            int &b = bufferOf[std::size_t(use.y)];
+            if (b < 0) {
+                if (freeBuffers.empty()) {
+                    buffers.emplace_back(n);
+                    freeBuffers.push_back(int(buffers.size()) - 1);
+                }
+                b = freeBuffers.back();
+                freeBuffers.pop_back();
+                scaleRow(buffers[std::size_t(b)].data(), line.data(), use.w, n);
+            } else {
+                addScaledRow(buffers[std::size_t(b)].data(), line.data(), use.w, n);
+            }
+            if (j == lastRow[std::size_t(use.y)]) {
+                const float *row = buffers[std::size_t(b)].data();
+                if (horizontal) {
+                    filterRow(row, filtered.data(), size.width, *horizontal);
+                    row = filtered.data();
+                }
+                storeRow(row, o + out.stride() * std::size_t(use.y), size.width, source.hasAlpha());
+                freeBuffers.push_back(b);
+            }
         }
-        storeRow(row, o + out.stride() * std::size_t(y), size.width, source.hasAlpha());
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "renderer.h"
 
 #include "error.h"
+#include "icowriter.h"
 #include "imageloader.h"
 #include "pixelgrid.h"
 #include "pngchunks.h"
@@ -145,37 +146,39 @@ TEST(Renderer, ReducesTheSourceToAtMost256ColoursBeforeResampling)
     EXPECT_GT(colours.size(), 100u);
 }
 
-TEST(Renderer, CachedReductionWritesTheSameFilesAndNoticesAChangedSource)
+TEST(Renderer, ARunCacheWritesTheSameFilesAndNoticesAChangedSource)
 {
     QTemporaryDir dir;
     Image icon = noiseImage(60, 60, true, 11);
     const Image launch = noiseImage(45, 80, false, 12);
+    // Targets that share sizes, so the cache serves fitted images and whole files.
     const std::vector<GenRec> targets = {
-        {48, 48, "Android_LauncherIcon48"},
-        {426, 320, "Android_SplashImage426"},
-        {120, 120, "iPhone_AppIcon120"},
-        {400, 225, "iPhone_Launch2x"},
+        {48, 48, "Android_LauncherIcon48"},   {426, 320, "Android_SplashImage426"},
+        {48, 48, "Android_NotificationIcon48"}, {400, 225, "iPhone_Launch2x"},
+        {400, 225, "iPhone_LaunchDark2x"},    {60, 60, "iOS_AppStore60"},
     };
-    RenderCache cache;
-    const auto render = [&](RenderCache *c) {
+    const auto render = [&](int format, RenderCache *cache) {
         QByteArray all;
         for (const GenRec &t : targets) {
             const QString path = dir.filePath(t.ID + ".png");
-            renderTargetFile(path, sourceFor(t.ID, icon, launch), t, options(Format256Colors), c);
+            renderTargetFile(path, sourceFor(t.ID, icon, launch), t, options(format), cache);
             QFile f(path);
             EXPECT_TRUE(f.open(QIODevice::ReadOnly));
             all += f.readAll();
         }
-        return all;
+        return all + encodeIco(icon, 6, cache);
     };
-    const QByteArray uncached = render(nullptr);
-    EXPECT_EQ(render(&cache), uncached);
-    EXPECT_EQ(render(&cache), uncached);
+    for (const int format : {Format256Colors, FormatTrueColor}) {
+        RenderCache cache;
+        const QByteArray uncached = render(format, nullptr);
+        EXPECT_EQ(render(format, &cache), uncached) << format;
+        EXPECT_EQ(render(format, &cache), uncached) << format;
 
-    icon.setPixel(5, 5, {1, 2, 3, 4});
-    const QByteArray changedUncached = render(nullptr);
-    EXPECT_NE(changedUncached, uncached);
-    EXPECT_EQ(render(&cache), changedUncached);
+        icon.setPixel(5, 5, {std::uint8_t(format), 2, 3, 4});
+        const QByteArray changed = render(format, nullptr);
+        EXPECT_NE(changed, uncached) << format;
+        EXPECT_EQ(render(format, &cache), changed) << format;
+    }
 }
 
 TEST(SourceChoice, LaunchTargetsUseTheLaunchImageOnlyWhenOneIsLoaded)
