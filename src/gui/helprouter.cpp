@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "helpwindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHelpEngine>
@@ -95,9 +96,7 @@ void HelpRouter::showContents()
 {
     if (!prepare())
         return;
-    if (!m_window)
-        m_window = new HelpWindow(*m_engine, contentsPage(), m_owner);
-    m_window->showPage(contentsPage());
+    present(contentsPage());
 }
 
 void HelpRouter::showContext(int context)
@@ -109,7 +108,20 @@ void HelpRouter::showContext(int context)
         showContents();
         return;
     }
+    present(links.first().url);
+}
+
+void HelpRouter::present(const QUrl &page)
+{
     if (!m_window)
         m_window = new HelpWindow(*m_engine, contentsPage(), m_owner);
-    m_window->showPage(links.first().url);
+    // A modal dialog (the image dialog's F1) blocks every other window; the help must then be
+    // modal itself to be usable, and goes back to an ordinary window afterwards.
+    const QWidget *modal = QApplication::activeModalWidget();
+    const Qt::WindowModality wanted = modal && modal != m_window ? Qt::ApplicationModal : Qt::NonModal;
+    if (m_window->windowModality() != wanted) {
+        m_window->hide();
+        m_window->setWindowModality(wanted);
+    }
+    m_window->showPage(page);
 }

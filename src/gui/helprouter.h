@@ -39,6 +39,7 @@ private:
     bool prepare();
     void informUnavailable(const QString &detail);
     QUrl contentsPage() const;
+    void present(const QUrl &page);
 
     QWidget *m_owner;
     Dialogs &m_dialogs;

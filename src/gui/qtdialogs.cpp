@@ -26,7 +26,10 @@ QMessageBox::Icon iconOf(MessageType type)
 
 MessageAnswer QtDialogs::showMessage(const QString &text, MessageType type, MessageButtons buttons)
 {
-    QMessageBox box(iconOf(type), QGuiApplication::applicationDisplayName(), text, QMessageBox::NoButton,
+    // The texts break their lines with CR LF, as the Windows program did; a label wants LF.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(iconOf(type), QGuiApplication::applicationDisplayName(), shown, QMessageBox::NoButton,
                     QApplication::activeWindow());
     if (buttons == MessageButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);

@@ -5,6 +5,8 @@
 #include "scripteddialogs.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -94,6 +96,26 @@ TEST_F(HelpTest, ContextsOpenTheirTopicsAndTheContentsOpenTheFirstPage)
     EXPECT_EQ(shownUrl(*help).find((Page + "imagedialog.html").toStdString()), 0u) << shownUrl(*help);
     help->window()->browser()->forward();
     EXPECT_EQ(shownUrl(*help), (Page + "index.html").toStdString());
+}
+
+TEST_F(HelpTest, HelpAskedFromAModalDialogIsUsableOverIt)
+{
+    const auto help = router(BuiltHelp);
+    QDialog dialog(&m_owner);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+
+    help->showContext(2007);
+    ASSERT_NE(help->window(), nullptr);
+    EXPECT_EQ(help->window()->windowModality(), Qt::ApplicationModal) << "else the dialog blocks it";
+    EXPECT_TRUE(help->window()->isVisible());
+
+    help->window()->close();
+    dialog.close();
+    help->showContents();
+    EXPECT_EQ(help->window()->windowModality(), Qt::NonModal);
+    EXPECT_TRUE(help->window()->isVisible());
 }
 
 TEST_F(HelpTest, EveryLinkAndPictureOfThePagesExists)
