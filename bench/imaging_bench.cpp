@@ -29,30 +29,35 @@ Image testPicture(int width, int height, bool alpha)
     return image;
 }
 
-void resampleCase(benchmark::State &state, int inW, int inH, int outW, int outH)
+void resampleCase(benchmark::State &state, ImageSize in, ImageSize out, bool alpha)
 {
     const int filter = int(state.range(0));
-    const Image source = testPicture(inW, inH, true);
+    const Image source = testPicture(in.width, in.height, alpha);
     for (auto _ : state) {
-        Image out = resample(source, {outW, outH}, filter);
-        benchmark::DoNotOptimize(out.bits());
+        Image result = resample(source, out, filter);
+        benchmark::DoNotOptimize(result.bits());
     }
     state.SetLabel(resampleFilterKernel(filter).name);
 }
 
+// Icon sources carry alpha; launch images are photographs without.
 void BM_Resample1024To48(benchmark::State &state)
 {
-    resampleCase(state, 1024, 1024, 48, 48);
+    resampleCase(state, {1024, 1024}, {48, 48}, true);
 }
 void BM_Resample1024To180(benchmark::State &state)
 {
-    resampleCase(state, 1024, 1024, 180, 180);
+    resampleCase(state, {1024, 1024}, {180, 180}, true);
 }
 void BM_Resample1080x1920To800x450(benchmark::State &state)
 {
-    // The fitting rule puts a portrait launch image into a landscape box as 253 x 450.
-    const ImageSize fitted = fittedSize({1080, 1920}, {800, 450});
-    resampleCase(state, 1080, 1920, fitted.width, fitted.height);
+    resampleCase(state, {1080, 1920}, {800, 450}, false);
+}
+// What the renderer does with that row: the fitting rule puts the portrait image into the
+// landscape box as 253 x 450.
+void BM_Resample1080x1920Fitted800x450(benchmark::State &state)
+{
+    resampleCase(state, {1080, 1920}, fittedSize({1080, 1920}, {800, 450}), false);
 }
 
 void BM_EncodePng(benchmark::State &state)
@@ -71,6 +76,7 @@ void BM_EncodePng(benchmark::State &state)
 BENCHMARK(BM_Resample1024To48)->DenseRange(0, ResampleFilterCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resample1024To180)->DenseRange(0, ResampleFilterCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resample1080x1920To800x450)->DenseRange(0, ResampleFilterCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resample1080x1920Fitted800x450)->DenseRange(0, ResampleFilterCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodePng)
     ->ArgsProduct({{FormatTrueColor, Format256Colors}, {180, 512, 1024}})
     ->Unit(benchmark::kMillisecond);

@@ -22,22 +22,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
-
-// Runs the cleanup when the scope ends, on the normal path and when an error passes through.
-template<class Cleanup>
-class ScopeExit
-{
-public:
-    explicit ScopeExit(Cleanup cleanup) : m_cleanup(std::move(cleanup)) {}
-    ~ScopeExit() { m_cleanup(); }
-    ScopeExit(const ScopeExit &) = delete;
-    ScopeExit &operator=(const ScopeExit &) = delete;
-
-private:
-    Cleanup m_cleanup;
-};
 
 // The inputs of a run as the window holds them now: the editors' current background, format
 // and compression, the row's filter, and both source images converted once for all targets.
@@ -76,7 +63,8 @@ void MainForm::aGenerateExecute()
     }
 
     GenerationRun run;
-    const ScopeExit restore([this] {
+    // Also when an error passes through: the window is never left busy.
+    const auto restore = qScopeGuard([this] {
         m_run = nullptr;
         cbProjectLU->setEnabled(true);
         ScreenCursor::showDefault();
@@ -140,7 +128,8 @@ void MainForm::GenerateWindowsIcon()
     const int filter = m_run ? m_run->options.filter : tblProjects.asInteger(Column::ResampleFilter);
 
     const QString path = GenFileName(folder, MainIconID);
-    writeIco(path, m_run ? m_run->icon : single, filter);
+    // Within a run the cache already holds the fitted sizes the tiles and icons share.
+    writeIco(path, m_run ? m_run->icon : single, filter, m_run ? &m_run->cache : nullptr);
     GenList.push_back(GenRec{0, 0, MainIconID});
     const int slot = MView->appendImage(path);
     MView->setImageInfoText(slot, QStringLiteral("Max 512 x 512"));

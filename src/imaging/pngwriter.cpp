@@ -143,7 +143,10 @@ QByteArray encodePng(const Image &image, int format, int compression)
     layout.rows = rows.data();
 
     QByteArray out;
-    out.reserve(qsizetype(image.byteCount() / 2 + 1024));
+    // Room for deflate's worst case, so the buffer never moves while it fills; pages that
+    // are never written cost nothing.
+    const std::size_t raw = image.byteCount() + std::size_t(image.height());
+    out.reserve(qsizetype(raw + raw / 1000 + 4096));
     WriteState state;
     state.out = &out;
     PngWriteStruct writer(&state);

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <vector>
 
 namespace {
 
@@ -91,7 +91,7 @@ AxisWeights computeWeights(int inSize, int outSize, const ResampleFilterKernel &
     return axis;
 }
 
-// A buffer of rows of premultiplied float RGBA, 4 floats a pixel, left uninitialised.
+// Rows of float RGBA as loadRow makes them, 4 floats a pixel, left uninitialised.
 class FloatRows
 {
 public:
@@ -109,8 +109,8 @@ private:
 };
 
 // The hot loops are plain loops the compiler vectorises; on x86-64 they are also built for
-// AVX2, picked at run time. Without FMA contraction (ISO mode) both builds do the same
-// multiplies and adds in the same order, so every CPU writes the same bytes.
+// AVX2, picked at run time. This file is compiled without contraction into fused
+// multiply-adds, so both builds round alike and every CPU writes the same bytes.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define VECTOR_KERNEL __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
@@ -204,19 +204,27 @@ VECTOR_KERNEL void addScaledRow(float *__restrict dst, const float *__restrict s
         dst[i] += w * src[i];
 }
 
-// The horizontal filter of one row: each target pixel gathers its taps.
-VECTOR_KERNEL void filterRow(const float *src, float *dst, int outWidth, const int *starts, const float *weights, int taps)
+// The horizontal filter of one row: each target pixel gathers its taps, one pixel (four
+// channels) a step. Four partial sums break the chain of dependent additions; every build
+// adds them in the same order.
+void filterRow(const float *src, float *dst, int outWidth, const int *starts, const float *weights, int taps)
 {
     for (int x = 0; x < outWidth; ++x) {
         const float *w = weights + std::size_t(x) * std::size_t(taps);
         const float *s = src + std::size_t(starts[x]) * 4;
-        float acc[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        for (int k = 0; k < taps; ++k) {
+#if defined(__SSE2__)
+        __m128 acc[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+        for (int k = 0; k < taps; ++k)
+            acc[k & 3] = _mm_add_ps(acc[k & 3], _mm_mul_ps(_mm_set1_ps(w[k]), _mm_loadu_ps(s + k * 4)));
+        _mm_storeu_ps(dst + std::size_t(x) * 4, _mm_add_ps(_mm_add_ps(acc[0], acc[1]), _mm_add_ps(acc[2], acc[3])));
+#else
+        float acc[4][4] = {};
+        for (int k = 0; k < taps; ++k)
             for (int c = 0; c < 4; ++c)
-                acc[c] += w[k] * s[k * 4 + c];
-        }
+                acc[k & 3][c] += w[k] * s[k * 4 + c];
         for (int c = 0; c < 4; ++c)
-            dst[std::size_t(x) * 4 + c] = acc[c];
+            dst[std::size_t(x) * 4 + c] = (acc[0][c] + acc[1][c]) + (acc[2][c] + acc[3][c]);
+#endif
     }
 }
 

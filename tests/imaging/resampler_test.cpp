@@ -58,7 +58,8 @@ TEST_P(EveryFilter, KeepsAConstantImageConstant)
     for (const bool alpha : {false, true}) {
         const Rgba colour{200, 100, 7, std::uint8_t(alpha ? 90 : 255)};
         const Image source(37, 23, alpha, colour);
-        for (const ImageSize size : {ImageSize{5, 3}, ImageSize{90, 61}, ImageSize{12, 50}, ImageSize{1, 1}}) {
+        for (const ImageSize size : {ImageSize{5, 3}, ImageSize{90, 61}, ImageSize{12, 50}, ImageSize{37, 11},
+                                      ImageSize{80, 23}, ImageSize{1, 1}}) {
             const Image out = resample(source, size, filter);
             EXPECT_TRUE(sameImage(out, Image(size.width, size.height, alpha, colour)))
                 << "filter " << filter << " to " << size.width << " x " << size.height;
