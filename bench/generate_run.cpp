@@ -11,6 +11,7 @@
 #include "dialogs.h"
 #include "imageview.h"
 #include "mainform.h"
+#include "mainformtestaccess.h"
 #include "newprojectdefaults.h"
 #include "progressbar.h"
 #include "projecttable.h"
@@ -29,17 +30,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-struct MainFormTestAccess
-{
-    MainForm &form;
-
-    QAction *aGenerate() { return form.aGenerate; }
-    ImageView *ImageEnViewIcon() { return form.ImageEnViewIcon; }
-    ThumbnailStrip *MView() { return form.MView; }
-    ProgressBar *PB() { return form.PB; }
-    bool FilesGenerated() const { return form.FilesGenerated; }
-};
 
 namespace {
 

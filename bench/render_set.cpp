@@ -109,7 +109,7 @@ int main(int argc, char *argv[])
 
     std::optional<Image> icon, launch;
     {
-        StageTimer t(stage["load"]);
+        StageTimer t(&stage["load"]);
         LoadResult loaded = loadImage(parser.value(iconOption));
         if (!loaded) {
             std::fprintf(stderr, "render_set: icon: %s\n", qPrintable(loaded.reason));

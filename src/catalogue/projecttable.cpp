@@ -4,6 +4,8 @@
 #include "error.h"
 #include "statement.h"
 
+#include <QScopedValueRollback>
+
 #include <limits>
 
 namespace {
@@ -41,50 +43,14 @@ QString columnList()
 }
 
 // The value as a reload from the database would give it back, so a stored row reads the same
-// before and after the table is reopened: empty means NULL, flags and whole numbers are integers.
+// before and after the table is reopened; an empty text or byte array is NULL.
 QVariant fieldValue(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return QVariant(qlonglong(value.toBool() ? 1 : 0));
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return QVariant(value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QVariant(value.toDouble());
-    case QMetaType::QByteArray:
-        return value.toByteArray().isEmpty() ? QVariant() : value;
-    default: {
-        const QString text = value.toString();
-        return text.isEmpty() ? QVariant() : QVariant(text);
-    }
-    }
+    const QVariant stored = storageValue(value);
+    const bool empty = (stored.typeId() == QMetaType::QString && stored.toString().isEmpty())
+        || (stored.typeId() == QMetaType::QByteArray && stored.toByteArray().isEmpty());
+    return empty ? QVariant() : stored;
 }
-
-// Holds the notification depth for the length of one notification, also when a listener throws.
-class NotifyingScope
-{
-public:
-    explicit NotifyingScope(int &depth) : m_depth(depth) { ++m_depth; }
-    ~NotifyingScope() { --m_depth; }
-    NotifyingScope(const NotifyingScope &) = delete;
-    NotifyingScope &operator=(const NotifyingScope &) = delete;
-
-private:
-    int &m_depth;
-};
 
 } // namespace
 
@@ -479,7 +445,8 @@ void ProjectTable::notify(TableChange::Kind kind, const QString &column)
 {
     if (m_disabled > 0 || m_listeners.empty())
         return;
-    NotifyingScope scope(m_notifying);
+    // Back to the outer depth also when a listener throws.
+    const QScopedValueRollback depth(m_notifying, m_notifying + 1);
     const TableChange change{kind, column};
     // Listeners added meanwhile hear from the next change on.
     for (std::size_t i = 0, count = m_listeners.size(); i < count; ++i)

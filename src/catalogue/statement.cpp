@@ -28,48 +28,62 @@ Statement::Statement(Database &database, const QString &sql)
 
 Statement::~Statement() = default;
 
+QVariant storageValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return QVariant(qlonglong(value.toBool() ? 1 : 0));
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return QVariant(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QVariant(value.toDouble());
+    case QMetaType::QByteArray:
+        return value;
+    default:
+        return QVariant(value.toString());
+    }
+}
+
 void Statement::bind(int index, const QVariant &value)
 {
     sqlite3_stmt *statement = m_statement.get();
+    const QVariant stored = storageValue(value);
     int result = SQLITE_OK;
-    if (!value.isValid() || value.isNull()) {
+    switch (stored.typeId()) {
+    case QMetaType::UnknownType:
         result = sqlite3_bind_null(statement, index);
-    } else {
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-            result = sqlite3_bind_int(statement, index, value.toBool() ? 1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            result = sqlite3_bind_int64(statement, index, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            result = sqlite3_bind_double(statement, index, value.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            result = sqlite3_bind_blob64(statement, index, bytes.constData(),
-                                         static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            result = sqlite3_bind_text64(statement, index, text.constData(),
-                                         static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT,
-                                         SQLITE_UTF8);
-            break;
-        }
-        }
+        break;
+    case QMetaType::LongLong:
+        result = sqlite3_bind_int64(statement, index, stored.toLongLong());
+        break;
+    case QMetaType::Double:
+        result = sqlite3_bind_double(statement, index, stored.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = stored.toByteArray();
+        result = sqlite3_bind_blob64(statement, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                     SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray text = stored.toString().toUtf8();
+        result = sqlite3_bind_text64(statement, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    }
     }
     if (result != SQLITE_OK)
         fail();

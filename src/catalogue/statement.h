@@ -10,6 +10,11 @@
 class Database;
 struct sqlite3_stmt;
 
+// The value in the form SQLite stores it and a read gives it back: an invalid QVariant for
+// NULL, a qlonglong for a flag (1 or 0) or a whole number, a double, a QByteArray, or a
+// QString for text and anything else.
+QVariant storageValue(const QVariant &value);
+
 // One prepared statement on a connected database. Every failure throws Error with SQLite's message.
 class Statement
 {
@@ -19,8 +24,8 @@ public:
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
-    // Binds the 1-based parameter: an invalid QVariant binds NULL, a flag 1 or 0, whole numbers
-    // as integers, text as UTF-8 text (an empty text stays an empty text), bytes as a blob.
+    // Binds the 1-based parameter in its storageValue() form, text as UTF-8 (an empty text
+    // stays an empty text) and bytes as a blob.
     void bind(int index, const QVariant &value);
 
     // Advances to the next row; false when the statement has finished.

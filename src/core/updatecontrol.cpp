@@ -14,7 +14,7 @@ bool isHexDigit(QChar c)
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-QString dropTrailingEmptyLines(QStringList lines)
+QString withoutOuterEmptyLines(QStringList lines)
 {
     while (!lines.isEmpty() && lines.front().trimmed().isEmpty())
         lines.removeFirst();
@@ -102,7 +102,7 @@ UpdateControlParse parseUpdateControl(const QByteArray &text)
     control.archive = archive;
     control.size = bytesCount;
     control.sha256 = QByteArray::fromHex(sha.toLatin1());
-    control.notes = dropTrailingEmptyLines(notes);
+    control.notes = withoutOuterEmptyLines(notes);
     result.control = control;
     return result;
 }

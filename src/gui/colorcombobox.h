@@ -25,7 +25,6 @@ public:
     void showFieldValue(const QVariant &value);
     QVariant fieldValue() const;
 
-    QToolButton *dropDownButton() const { return m_dropDown; }
     QToolButton *dialogButton() const { return m_more; }
 
 signals:

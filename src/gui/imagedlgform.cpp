@@ -6,9 +6,9 @@
 #include "glyph.h"
 #include "guarded.h"
 #include "idleupdater.h"
-#include "toqimage.h"
 #include "imageloader.h"
 #include "imageview.h"
+#include "qimageconversion.h"
 #include "readableimage.h"
 
 #include <QAction>

@@ -50,10 +50,9 @@ void MainForm::guarded(const std::function<void()> &handler)
 
 void MainForm::FormCreate()
 {
-    // 1. The version in the caption.
     setWindowTitle(versionedCaption(windowTitle(), fileVersion()));
 
-    // 2. The content colour behind the progress bar, the views and the thumbnails.
+    // The content colour behind the progress bar, the views and the thumbnails.
     const QColor content = colorFromValue(ContentColorValue);
     QPalette barPalette = PB->palette();
     barPalette.setColor(QPalette::Base, content);
@@ -67,35 +66,31 @@ void MainForm::FormCreate()
     }
     MView->setColors(content, content, content);
 
-    // 3. The catalogue; opening the table loads its first project.
+    // The catalogue; opening the table loads its first project.
     UniLocal.connect(appFile(QStringLiteral("Glimmerix.db")));
     PrepareDatabase();
 
-    // 4. An update archive left by an earlier update is not needed any more.
-    QString lastProject;
+    // An update archive left by an earlier update is not needed any more.
     const QString archive = appFile(QStringLiteral("Glimmerix.CAB"));
     if (QFileInfo(archive).isFile())
         QFile::remove(archive);
 
-    // 5. The folder of the project-file backups; a failure shows only when a backup is made.
+    // The folder of the project-file backups; a failure shows only when a backup is made.
     const QString backups = appFile(QStringLiteral("Project Backups"));
     if (!QFileInfo(backups).isDir())
         QDir().mkpath(backups);
     BackupFolder = includeTrailingDelimiter(backups);
 
-    // 6. Settings.
-    lastProject = runSettingsStep();
-
-    // 7. The last project, when its file is still there and the catalogue holds it.
+    const QString lastProject = runSettingsStep();
+    // The last project comes back when its file is still there and the catalogue holds it.
     if (!lastProject.isEmpty() && QFileInfo(lastProject).isFile()) {
         if (const std::optional<qint64> id = tblProjects.lookupId(lastProject))
             setProjectLookupValue(*id);
     }
 
-    // 8. The progress bar takes the focus when the window is first activated.
+    // Takes effect when the window is first activated.
     PB->setFocus();
 
-    // 9. Help.
     setUpHelp();
 }
 

@@ -13,11 +13,11 @@
 #include "pathtext.h"
 #include "progressbar.h"
 #include "projectlookup.h"
+#include "qimageconversion.h"
 #include "ribbon.h"
 #include "screencursor.h"
 #include "sourcechoice.h"
 #include "thumbnailstrip.h"
-#include "toimage.h"
 #include "trackbar.h"
 
 #include <QDir>

@@ -8,9 +8,9 @@
 #include "imageview.h"
 #include "pathtext.h"
 #include "projectlookup.h"
+#include "qimageconversion.h"
 #include "spinedit.h"
 #include "thumbnailstrip.h"
-#include "toqimage.h"
 
 #include <QFileInfo>
 
@@ -26,19 +26,6 @@ void loadIntoView(ImageView &view, const QString &path)
     if (loaded)
         view.setImage(toQImage(*loaded.image));
 }
-
-// Unlocks the strip's updates also when filling it fails half-way.
-class StripUpdateLock
-{
-public:
-    explicit StripUpdateLock(ThumbnailStrip &strip) : m_strip(strip) { m_strip.lockUpdate(); }
-    ~StripUpdateLock() { m_strip.unlockUpdate(); }
-    StripUpdateLock(const StripUpdateLock &) = delete;
-    StripUpdateLock &operator=(const StripUpdateLock &) = delete;
-
-private:
-    ThumbnailStrip &m_strip;
-};
 
 } // namespace
 
@@ -89,10 +76,7 @@ void MainForm::tblProjectsAfterScroll(ProjectTable &DataSet)
     if (!F.isEmpty() && F != LastOutputFolder && QFileInfo(F).isDir()) {
         MView->clear();
         LastOutputFolder = F;
-        {
-            const StripUpdateLock lock(*MView);
-            MView->fillFromFolder(F);
-        }
+        MView->fillFromFolder(F);
         if (MView->imageCount() > 0) {
             // Images of an earlier run: "Update Project" can work on them without a new run.
             BuildGenList();

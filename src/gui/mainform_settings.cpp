@@ -97,8 +97,7 @@ void MainForm::applyWindowPlacement(const WindowPlacement &placement)
     // The left and top are taken, but the first showing centres the window all the same.
     move(placement.left, placement.top);
     m_outerSize = QSize(placement.width, placement.height);
-    const QMargins margins = frameMargins(*this);
-    resize(placement.width - margins.left() - margins.right(), placement.height - margins.top() - margins.bottom());
+    resize(m_outerSize->shrunkBy(frameMargins(*this)));
 }
 
 void MainForm::placeWindow()
@@ -111,8 +110,7 @@ void MainForm::placeWindow()
     const QMargins margins = frameMargins(*this);
     m_marginsUsed = margins;
     if (m_outerSize)
-        resize(m_outerSize->width() - margins.left() - margins.right(),
-               m_outerSize->height() - margins.top() - margins.bottom());
+        resize(m_outerSize->shrunkBy(margins));
     const QRect area = monitor->availableGeometry();
     const QSize outer = size().grownBy(margins);
     // Centred on the work area; a window larger than the work area keeps its title bar on it.

@@ -10,7 +10,7 @@
 #include "imageloader.h"
 #include "imageview.h"
 #include "pathtext.h"
-#include "toqimage.h"
+#include "qimageconversion.h"
 
 #include <QToolButton>
 
@@ -25,8 +25,7 @@ int sampleIconColor(const ImageView &icon, const QPoint &position)
     const QImage &bitmap = icon.image();
     if (!bitmap.rect().contains(at))
         return NoColorValue;
-    const QRgb pixel = bitmap.pixel(at);
-    return qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16);
+    return valueFromColor(QColor(bitmap.pixel(at)));
 }
 
 } // namespace

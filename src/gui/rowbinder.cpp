@@ -3,6 +3,8 @@
 #include "guarded.h"
 #include "projecttable.h"
 
+#include <QScopedValueRollback>
+
 RowBinder::RowBinder(ProjectTable &table, Dialogs &dialogs, QObject *parent)
     : QObject(parent), m_table(table), m_dialogs(dialogs)
 {
@@ -70,14 +72,10 @@ void RowBinder::flush()
 void RowBinder::write(Link &link)
 {
     const QVariant value = link.value();
-    m_writing = true;
-    try {
+    {
+        const QScopedValueRollback writing(m_writing, true);
         m_table.setValue(link.column, value);
-    } catch (...) {
-        m_writing = false;
-        throw;
     }
-    m_writing = false;
     link.pending = false;
 }
 

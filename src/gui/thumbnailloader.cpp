@@ -1,7 +1,7 @@
 #include "thumbnailloader.h"
 
+#include "qimageconversion.h"
 #include "thumbnaildecoder.h"
-#include "toqimage.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "thumbnailstrip.h"
 
+#include "imageloader.h"
 #include "thumbnailfiles.h"
 #include "thumbnailloader.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -195,12 +195,8 @@ void ThumbnailStrip::readHeader(Item &item) const
     if (item.headerRead || item.infoTextSet)
         return;
     item.headerRead = true;
-    QImageReader reader(item.path);
-    reader.setAutoTransform(true);
-    QSize size = reader.size();
-    if (size.isValid() && (reader.transformation() & QImageIOHandler::TransformationRotate90))
-        size.transpose();
-    item.infoText = size.isValid() ? dimensionsText(size) : QString();
+    const std::optional<ImageSize> size = readImageSize(item.path);
+    item.infoText = size ? dimensionsText(QSize(size->width, size->height)) : QString();
 }
 
 QImage ThumbnailStrip::thumbnail(int index) const
@@ -311,7 +307,6 @@ void ThumbnailStrip::paintEvent(QPaintEvent *event)
                              box.top() + (box.height() - shown.height()) / 2.0);
             painter.drawImage(at, item.thumbnail);
         }
-        painter.setPen(palette().color(QPalette::WindowText));
         const QRect infoRect(cell.left() + 2, box.bottom() + 1 + TextPadding / 2, cell.width() - 4,
                              metrics.height());
         painter.setPen(palette().color(QPalette::Dark).darker(130));

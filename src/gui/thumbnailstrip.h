@@ -30,7 +30,7 @@ public:
     // Adds a slot at the end that shows the file; returns its index.
     int appendImage(const QString &path);
     // Adds a slot for every image file of the folder (listThumbnailFiles: no hidden files, no
-    // sub-folders), without reading any of them.
+    // sub-folders), without reading any of them, and lays the strip out once at the end.
     void fillFromFolder(const QString &folder);
     int imageCount() const { return int(m_items.size()); }
     QString imageFileName(int index) const;

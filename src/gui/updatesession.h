@@ -57,7 +57,6 @@ public:
     StepResult install();
 
     void cancel() { m_transfer.cancel(); }
-    bool isTransferring() const { return m_transfer.isRunning(); }
 
     QString archivePath() const;
 

@@ -40,7 +40,6 @@ public:
 
     // Ends a running transfer as cancelled; does nothing otherwise.
     void cancel();
-    bool isRunning() const { return m_running; }
 
 signals:
     void cancelRequested();

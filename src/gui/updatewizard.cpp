@@ -95,72 +95,43 @@ UpdateWizard::UpdateWizard(const QString &appFolder, const QString &installedVer
 
     m_pages = new QStackedWidget(this);
 
-    auto *checking = new QWidget(m_pages);
-    auto *checkingLayout = new QVBoxLayout(checking);
-    m_checkingText = wrappedLabel(checking);
-    m_checkingText->setText(QStringLiteral("Checking for a newer version of Glimmerix…"));
-    auto *checkingBar = new QProgressBar(checking);
+    QVBoxLayout *checking = addPage(Page::Checking);
+    pageLabel(Page::Checking)->setText(QStringLiteral("Checking for a newer version of Glimmerix…"));
+    auto *checkingBar = new QProgressBar;
     checkingBar->setRange(0, 0);
-    checkingLayout->addWidget(m_checkingText);
-    checkingLayout->addWidget(checkingBar);
-    checkingLayout->addStretch();
-    m_pages->addWidget(checking);
+    checking->addWidget(checkingBar);
+    checking->addStretch();
 
-    auto *resultPage = new QWidget(m_pages);
-    auto *resultLayout = new QVBoxLayout(resultPage);
-    m_resultText = wrappedLabel(resultPage);
-    resultLayout->addWidget(m_resultText);
-    resultLayout->addStretch();
-    m_pages->addWidget(resultPage);
+    addPage(Page::Result)->addStretch();
 
-    auto *available = new QWidget(m_pages);
-    auto *availableLayout = new QVBoxLayout(available);
-    m_availableText = wrappedLabel(available);
-    m_notes = new QPlainTextEdit(available);
+    QVBoxLayout *available = addPage(Page::Available);
+    m_notes = new QPlainTextEdit;
     m_notes->setReadOnly(true);
     QFont notesFont = font;
     notesFont.setBold(false);
     m_notes->setFont(notesFont);
-    m_goButton = new QPushButton(QStringLiteral("Download and Install"), available);
+    m_goButton = new QPushButton(QStringLiteral("Download and Install"));
     auto *goRow = new QHBoxLayout;
     goRow->addStretch();
     goRow->addWidget(m_goButton);
-    availableLayout->addWidget(m_availableText);
-    availableLayout->addWidget(new QLabel(QStringLiteral("What is new:"), available));
-    availableLayout->addWidget(m_notes, 1);
-    availableLayout->addLayout(goRow);
-    m_pages->addWidget(available);
+    available->addWidget(new QLabel(QStringLiteral("What is new:")));
+    available->addWidget(m_notes, 1);
+    available->addLayout(goRow);
 
-    auto *downloading = new QWidget(m_pages);
-    auto *downloadLayout = new QVBoxLayout(downloading);
-    m_downloadText = wrappedLabel(downloading);
-    m_progress = new QProgressBar(downloading);
-    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), downloading);
+    QVBoxLayout *downloading = addPage(Page::Downloading);
+    m_progress = new QProgressBar;
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"));
     auto *cancelRow = new QHBoxLayout;
     cancelRow->addStretch();
     cancelRow->addWidget(m_cancelButton);
-    downloadLayout->addWidget(m_downloadText);
-    downloadLayout->addWidget(m_progress);
-    downloadLayout->addLayout(cancelRow);
-    downloadLayout->addStretch();
-    m_pages->addWidget(downloading);
+    downloading->addWidget(m_progress);
+    downloading->addLayout(cancelRow);
+    downloading->addStretch();
 
-    auto *installing = new QWidget(m_pages);
-    auto *installLayout = new QVBoxLayout(installing);
-    m_installText = wrappedLabel(installing);
-    installLayout->addWidget(m_installText);
-    installLayout->addStretch();
-    m_pages->addWidget(installing);
-
-    auto *done = new QWidget(m_pages);
-    auto *doneLayout = new QVBoxLayout(done);
-    m_doneText = wrappedLabel(done);
-    doneLayout->addWidget(m_doneText);
-    doneLayout->addStretch();
-    m_pages->addWidget(done);
+    addPage(Page::Installing)->addStretch();
+    addPage(Page::Done)->addStretch();
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    m_closeButton = buttons->button(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &UpdateWizard::reject);
 
     auto *body = new QHBoxLayout;
@@ -185,21 +156,7 @@ UpdateWizard::Page UpdateWizard::page() const
 
 QString UpdateWizard::pageText() const
 {
-    switch (page()) {
-    case Page::Checking:
-        return m_checkingText->text();
-    case Page::Result:
-        return m_resultText->text();
-    case Page::Available:
-        return m_availableText->text();
-    case Page::Downloading:
-        return m_downloadText->text();
-    case Page::Installing:
-        return m_installText->text();
-    case Page::Done:
-        return m_doneText->text();
-    }
-    return {};
+    return pageLabel(page())->text();
 }
 
 QString UpdateWizard::notesText() const
@@ -207,10 +164,26 @@ QString UpdateWizard::notesText() const
     return m_notes->toPlainText();
 }
 
+QVBoxLayout *UpdateWizard::addPage(Page page)
+{
+    auto *widget = new QWidget(m_pages);
+    auto *layout = new QVBoxLayout(widget);
+    m_pageLabels[static_cast<std::size_t>(page)] = wrappedLabel(widget);
+    layout->addWidget(pageLabel(page));
+    // The pages are added in their order, so a page's index in the stack is its value.
+    const int index = m_pages->addWidget(widget);
+    Q_ASSERT(index == static_cast<int>(page));
+    return layout;
+}
+
+QLabel *UpdateWizard::pageLabel(Page page) const
+{
+    return m_pageLabels[static_cast<std::size_t>(page)];
+}
+
 void UpdateWizard::showPage(Page page, const QString &text)
 {
-    QLabel *labels[] = {m_checkingText, m_resultText, m_availableText, m_downloadText, m_installText, m_doneText};
-    labels[static_cast<int>(page)]->setText(text);
+    pageLabel(page)->setText(text);
     m_pages->setCurrentIndex(static_cast<int>(page));
     emit pageChanged(page);
 }
@@ -238,7 +211,7 @@ void UpdateWizard::start()
         return;
     m_started = true;
     setBusy(true);
-    showPage(Page::Checking, m_checkingText->text());
+    showPage(Page::Checking, pageLabel(Page::Checking)->text());
     const UpdateSession::CheckResult result = m_session->check();
     if (result.outcome == UpdateSession::CheckOutcome::Newer) {
         m_notes->setPlainText(m_session->available()->notes);
@@ -263,7 +236,8 @@ void UpdateWizard::downloadAndInstall()
     showPage(Page::Downloading, heading);
     const UpdateSession::StepResult downloaded = m_session->download([&](qint64 received, qint64) {
         m_progress->setValue(total > 0 ? int(received * 1000 / total) : 0);
-        m_downloadText->setText(heading + u'\n' + QStringLiteral("%1 of %2").arg(sizeText(received), sizeText(total)));
+        pageLabel(Page::Downloading)
+            ->setText(heading + u'\n' + QStringLiteral("%1 of %2").arg(sizeText(received), sizeText(total)));
     });
     m_cancelButton->setEnabled(false);
     if (!downloaded.ok) {

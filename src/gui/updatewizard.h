@@ -2,11 +2,14 @@
 
 #include <QDialog>
 
+#include <array>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QPlainTextEdit;
+class QVBoxLayout;
 class UpdateSession;
 
 // "Glimmerix Update": the modal wizard behind "Check for Update". It starts checking as soon
@@ -36,7 +39,6 @@ public:
     QString notesText() const;
     QPushButton *goButton() const { return m_goButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
-    QPushButton *closeButton() const { return m_closeButton; }
     QProgressBar *progressBar() const { return m_progress; }
 
 signals:
@@ -50,22 +52,19 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Adds the page, headed by its text; returns its layout for what follows the text.
+    QVBoxLayout *addPage(Page page);
+    QLabel *pageLabel(Page page) const;
     void showPage(Page page, const QString &text);
     void setBusy(bool busy);
 
     UpdateSession *m_session;
     QStackedWidget *m_pages = nullptr;
-    QLabel *m_checkingText = nullptr;
-    QLabel *m_resultText = nullptr;
-    QLabel *m_availableText = nullptr;
+    std::array<QLabel *, 6> m_pageLabels{}; // by Page
     QPlainTextEdit *m_notes = nullptr;
-    QLabel *m_downloadText = nullptr;
-    QLabel *m_installText = nullptr;
-    QLabel *m_doneText = nullptr;
     QProgressBar *m_progress = nullptr;
     QPushButton *m_goButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
-    QPushButton *m_closeButton = nullptr;
     bool m_started = false;
     bool m_busy = false;
     bool m_closeRequested = false;

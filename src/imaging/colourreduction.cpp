@@ -4,27 +4,14 @@
 #include "error.h"
 #include "liqhandle.h"
 
+#include <QScopeGuard>
+
 #include <omp.h>
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-// libimagequant parallelises with OpenMP. Its threads spin while they wait, and on a busy
-// machine they cost several times what they save, so it works on the calling thread alone.
-// The setting belongs to the calling thread and is put back afterwards.
-class OneOpenMpThread
-{
-public:
-    OneOpenMpThread() : m_previous(omp_get_max_threads()) { omp_set_num_threads(1); }
-    ~OneOpenMpThread() { omp_set_num_threads(m_previous); }
-    OneOpenMpThread(const OneOpenMpThread &) = delete;
-    OneOpenMpThread &operator=(const OneOpenMpThread &) = delete;
-
-private:
-    int m_previous;
-};
 
 struct Quantised
 {
@@ -45,7 +32,12 @@ Quantised quantise(const std::uint8_t *rgba, int width, int height, int speed)
     const auto fail = [](const char *step) {
         throw Error(QStringLiteral("The colours of the image cannot be reduced (%1)").arg(QLatin1String(step)));
     };
-    const OneOpenMpThread oneThread;
+    // libimagequant parallelises with OpenMP. Its threads spin while they wait, and on a busy
+    // machine they cost several times what they save, so it works on the calling thread alone.
+    // The setting belongs to the calling thread and is put back afterwards.
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    const auto restoreThreads = qScopeGuard([threads] { omp_set_num_threads(threads); });
     LiqAttr attr(liq_attr_create());
     if (!attr)
         fail("out of memory");

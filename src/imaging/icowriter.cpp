@@ -123,20 +123,14 @@ QByteArray encodeIcoFrames(const std::vector<Image> &frames)
 
 QByteArray encodeIco(const Image &icon, int filter, RenderCache *cache)
 {
-    std::vector<Image> frames = icoFrames(icon, filter, cache);
-    if (!cache)
-        return encodeIcoFrames(frames);
-    StageTimer timer(cache->times().encode);
+    const std::vector<Image> frames = icoFrames(icon, filter, cache);
+    const StageTimer timer(cache ? &cache->times().encode : nullptr);
     return encodeIcoFrames(frames);
 }
 
 void writeIco(const QString &path, const Image &icon, int filter, RenderCache *cache)
 {
     const QByteArray bytes = encodeIco(icon, filter, cache);
-    if (!cache) {
-        writeFileAtomically(path, bytes);
-        return;
-    }
-    StageTimer timer(cache->times().write);
+    const StageTimer timer(cache ? &cache->times().write : nullptr);
     writeFileAtomically(path, bytes);
 }

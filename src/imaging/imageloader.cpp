@@ -133,18 +133,15 @@ std::optional<ImageSize> readImageSize(const QString &path)
     return std::nullopt;
 }
 
-QStringList readableImageSuffixes()
+const QStringList &readableImageSuffixes()
 {
-    QStringList suffixes;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        suffixes << QString::fromLatin1(format).toLower();
-    suffixes.sort();
-    suffixes.removeDuplicates();
+    static const QStringList suffixes = [] {
+        QStringList found;
+        for (const QByteArray &format : QImageReader::supportedImageFormats())
+            found << QString::fromLatin1(format).toLower();
+        found.sort();
+        found.removeDuplicates();
+        return found;
+    }();
     return suffixes;
-}
-
-bool hasReadableImageSuffix(const QString &path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return !suffix.isEmpty() && readableImageSuffixes().contains(suffix);
 }

@@ -33,8 +33,6 @@ LoadResult loadImageScaled(const QString &path, ImageSize box);
 std::optional<ImageSize> readImageSize(const QString &path);
 
 // The lower-case file extensions the installed image readers decode ("bmp", "gif", "jpg",
-// "png", ...), sorted.
-QStringList readableImageSuffixes();
-
-// True when the file's extension, in any letter case, is one of readableImageSuffixes().
-bool hasReadableImageSuffix(const QString &path);
+// "png", ...), sorted; gathered once, as the installed readers do not change while the
+// program runs.
+const QStringList &readableImageSuffixes();

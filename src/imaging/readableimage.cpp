@@ -5,31 +5,18 @@
 
 #include <QSet>
 
-namespace {
-
-// A reader plugin for a container format may claim these, yet they hold films, not pictures.
-bool isVideoSuffix(const QString &suffix)
-{
-    static const QSet<QString> video{QStringLiteral("avi"), QStringLiteral("mpe"), QStringLiteral("mpg"),
-                                      QStringLiteral("mpeg"), QStringLiteral("wmv")};
-    return video.contains(suffix);
-}
-
-bool isDecoderSuffix(const QString &suffix)
-{
-    // The installed readers do not change while the program runs, and the dialog asks on every
-    // idle pass, so the list is gathered once.
-    static const QSet<QString> readable = [] {
-        const QStringList suffixes = readableImageSuffixes();
-        return QSet<QString>(suffixes.begin(), suffixes.end());
-    }();
-    return readable.contains(suffix);
-}
-
-} // namespace
-
 bool IsReadableImage(const QString &path)
 {
+    // Gathered once: the image dialog asks on every idle pass, the thumbnail strip for every
+    // file of a folder.
+    static const QSet<QString> readable = [] {
+        const QStringList &suffixes = readableImageSuffixes();
+        QSet<QString> stills(suffixes.begin(), suffixes.end());
+        // A reader plugin for a container format may claim these, yet they hold films, not pictures.
+        for (const char *video : {"avi", "mpe", "mpg", "mpeg", "wmv"})
+            stills.remove(QString::fromLatin1(video));
+        return stills;
+    }();
     const QString suffix = extractFileExt(path).mid(1).toLower();
-    return !suffix.isEmpty() && !isVideoSuffix(suffix) && isDecoderSuffix(suffix);
+    return !suffix.isEmpty() && readable.contains(suffix);
 }

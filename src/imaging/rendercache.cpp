@@ -17,7 +17,7 @@ const Image &RenderCache::colourStep(const Image &source, int format)
     }
     if (m_reduced.size() == MaxReduced)
         m_reduced.pop_front();
-    StageTimer timer(m_times.reduce);
+    StageTimer timer(&m_times.reduce);
     m_reduced.push_back({key, reduceTo256Colours(source)});
     return m_reduced.back().image;
 }
@@ -33,7 +33,7 @@ const Image &RenderCache::fitted(const Image &source, ImageSize box, int filter)
         if (f.source == key && f.size == size && f.filter == filter)
             return f.image;
     }
-    StageTimer timer(m_times.resample);
+    StageTimer timer(&m_times.resample);
     Image image = resample(source, size, filter);
     m_fittedBytes += image.byteCount();
     while (m_fittedBytes > MaxFittedBytes && !m_fitted.empty()) {

@@ -47,7 +47,7 @@ Image renderTarget(const Image &source, const GenRec &target, const RenderOption
         // writer builds the file's palette again from the final image.
         const Image &coloured = cache->colourStep(source, options.format);
         const Image &fitted = cache->fitted(coloured, box, options.filter);
-        StageTimer timer(cache->times().resample);
+        StageTimer timer(&cache->times().resample);
         image = fitted.clone();
         shape(image, target, options);
     } else if (options.format == Format256Colors) {
@@ -83,7 +83,7 @@ QByteArray renderTargetPng(const Image &source, const GenRec &target, const Rend
     const Image image = renderTarget(source, target, options, cache);
     QByteArray bytes;
     {
-        StageTimer timer(cache->times().encode);
+        StageTimer timer(&cache->times().encode);
         bytes = encodePng(image, options.format, options.compression);
     }
     cache->storeEncoded(key, bytes);
@@ -94,10 +94,6 @@ void renderTargetFile(const QString &path, const Image &source, const GenRec &ta
                       RenderCache *cache)
 {
     const QByteArray bytes = renderTargetPng(source, target, options, cache);
-    if (!cache) {
-        writeFileAtomically(path, bytes);
-        return;
-    }
-    StageTimer timer(cache->times().write);
+    const StageTimer timer(cache ? &cache->times().write : nullptr);
     writeFileAtomically(path, bytes);
 }

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "error.h"
 #include "newprojectdefaults.h"
+#include "printers.h"
 #include "projecttable.h"
 #include "schema.h"
 
@@ -14,13 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // A connection of the test's own, so a check sees what really reached the file.
 class RawSqlite

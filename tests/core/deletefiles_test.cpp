@@ -1,4 +1,5 @@
 #include "deletefiles.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,47 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
-
-namespace {
-
-void touch(const QString &path)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write("x");
-}
-
-QStringList entriesOf(const QString &folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
-
-// An output folder with every kind of entry, and beside it the targets of its links.
-struct OutputFolder
-{
-    QTemporaryDir root;
-    QString out = root.filePath("out");
-    QString outside = root.filePath("outside");
-
-    OutputFolder()
-    {
-        QDir().mkpath(out + "/sub/deeper");
-        QDir().mkpath(outside + "/dir");
-        for (const char *name : {"a.png", "b.ico", "notes.txt", "README", ".hidden.png"})
-            touch(out + '/' + name);
-        touch(out + "/sub/inner.png");
-        touch(out + "/sub/deeper/x.png");
-        touch(outside + "/target.png");
-        touch(outside + "/dir/keep.png");
-        QFile::link(outside + "/target.png", out + "/link-file.png");
-        QFile::link(outside + "/dir", out + "/link-dir");
-        QFile::link(outside + "/nothing.png", out + "/dangling.png");
-    }
-};
-
-} // namespace
 
 TEST(DeleteMatchingFiles, DeletesEveryFileEntryButNeitherEntersNorDeletesFolders)
 {
@@ -60,8 +20,8 @@ TEST(DeleteMatchingFiles, DeletesEveryFileEntryButNeitherEntersNorDeletesFolders
         // included.
         EXPECT_EQ(DeleteMatchingFiles(trailingDelimiter ? folder.out + '/' : folder.out, "*.*"), 8);
 
-        EXPECT_EQ(entriesOf(folder.out), QStringList{"sub"});
-        EXPECT_EQ(entriesOf(folder.out + "/sub"), (QStringList{"deeper", "inner.png"}));
+        EXPECT_EQ(entries(folder.out), QStringList{"sub"});
+        EXPECT_EQ(entries(folder.out + "/sub"), (QStringList{"deeper", "inner.png"}));
         EXPECT_TRUE(QFileInfo::exists(folder.out + "/sub/deeper/x.png"));
         // A link goes as a link: what it points at stays.
         EXPECT_TRUE(QFileInfo::exists(folder.outside + "/target.png"));
@@ -121,7 +81,7 @@ TEST(DeleteMatchingFiles, FileGoneBeforeItsTurnIsNotCountedAndThePassGoesOn)
     QFile::remove(paths.first());
 
     EXPECT_EQ(deleteFiles(paths), 2);
-    EXPECT_TRUE(entriesOf(dir.path()).isEmpty());
+    EXPECT_TRUE(entries(dir.path()).isEmpty());
 }
 
 TEST(DeleteMatchingFiles, UndeletableFilesStayUncounted)
@@ -136,6 +96,6 @@ TEST(DeleteMatchingFiles, UndeletableFilesStayUncounted)
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
 
     EXPECT_EQ(DeleteMatchingFiles(locked, "*.*"), 0);
-    EXPECT_EQ(entriesOf(locked), (QStringList{"a.png", "b.png"}));
+    EXPECT_EQ(entries(locked), (QStringList{"a.png", "b.png"}));
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

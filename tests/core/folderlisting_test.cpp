@@ -1,4 +1,5 @@
 #include "folderlisting.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +10,6 @@
 namespace {
 
 const QStringList ImageMask{"*.jpg", "*.png", "*.bmp", "*.gif"};
-
-void touch(const QString &path)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-}
 
 TEST(FolderListing, ListsFoldersAndMatchingFilesInNaturalOrderWithoutHiddenEntriesOrBrokenLinks)
 {

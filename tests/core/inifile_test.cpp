@@ -1,8 +1,8 @@
 #include "error.h"
 #include "inifile.h"
+#include "testfiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,17 +16,8 @@ protected:
 
     QString create(const QByteArray &bytes, const QString &name = QStringLiteral("settings.ini")) const
     {
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    }
-
-    static QByteArray contents(const QString &filePath)
-    {
-        QFile file(filePath);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
+        writeFile(path(name), bytes);
+        return path(name);
     }
 
     QTemporaryDir m_dir;
@@ -209,7 +200,7 @@ TEST_F(IniFileTest, WritingOneKeyKeepsEveryOtherLine)
     ini.writeString(S, QStringLiteral("ProjectFile"), QStringLiteral("C:\\New.dproj"));
     ini.writeInteger(S, QStringLiteral("ScreenWidth"), -5);
 
-    EXPECT_EQ(contents(file), QByteArray("; settings of the Windows version\r\n"
+    EXPECT_EQ(readFile(file), QByteArray("; settings of the Windows version\r\n"
                                          "[Other]\r\n"
                                          "ProjectFile=stays\r\n"
                                          "\r\n"
@@ -248,7 +239,7 @@ TEST_F(IniFileTest, WritingAddsAMissingSectionOrFile)
         if (!c.before.isEmpty())
             create(c.before, name);
         IniFile(file).writeString(S, QStringLiteral("k"), QStringLiteral("v"));
-        EXPECT_EQ(contents(file), c.after) << c.name;
+        EXPECT_EQ(readFile(file), c.after) << c.name;
     }
 }
 
@@ -268,7 +259,7 @@ TEST_F(IniFileTest, WritingConvertsAnOlderFileToUtf8)
     const QString file = create("[Glimmerix]\r\nBaseImage=C:\\Images\\Ic\xF4ne.png\r\n");
     IniFile(file).writeString(S, QStringLiteral("ProjectFile"), QStringLiteral(u"D:\\Été.dproj"));
 
-    EXPECT_EQ(contents(file), QByteArray("[Glimmerix]\r\nBaseImage=C:\\Images\\Ic\xC3\xB4ne.png\r\n"
+    EXPECT_EQ(readFile(file), QByteArray("[Glimmerix]\r\nBaseImage=C:\\Images\\Ic\xC3\xB4ne.png\r\n"
                                          "ProjectFile=D:\\\xC3\x89t\xC3\xA9.dproj\r\n"));
 }
 
@@ -279,7 +270,7 @@ TEST_F(IniFileTest, AWriteKeepsKeysAnotherWriterAddedMeanwhile)
     IniFile(file).writeString(S, QStringLiteral("UpdateURL"), QStringLiteral("u"));
     first.writeString(S, QStringLiteral("ProjectFile"), QStringLiteral("b"));
 
-    EXPECT_EQ(contents(file), QByteArray("[Glimmerix]\nProjectFile=b\nUpdateURL=u\n"));
+    EXPECT_EQ(readFile(file), QByteArray("[Glimmerix]\nProjectFile=b\nUpdateURL=u\n"));
 }
 
 TEST_F(IniFileTest, AFailedWriteThrowsAnErrorNamingTheFile)

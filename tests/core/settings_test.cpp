@@ -1,8 +1,8 @@
 #include "error.h"
 #include "inifile.h"
 #include "settings.h"
+#include "testfiles.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,17 +14,9 @@ class SettingsTest : public ::testing::Test
 protected:
     QString create(const QByteArray &bytes) const
     {
-        QFile file(m_dir.filePath(QStringLiteral("Glimmerix.ini")));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    }
-
-    static QByteArray contents(const QString &path)
-    {
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
+        const QString path = m_dir.filePath(QStringLiteral("Glimmerix.ini"));
+        writeFile(path, bytes);
+        return path;
     }
 
     QTemporaryDir m_dir;
@@ -125,7 +117,7 @@ TEST_F(SettingsTest, WritesTheBaseSettingsInOrderAndKeepsOtherKeys)
     const QString fresh = m_dir.filePath(QStringLiteral("GlimmerixBase.ini"));
     IniFile freshFile(fresh);
     writeBaseSettings(freshFile, QString(), 2, -4, 0, 1280, 1024);
-    EXPECT_EQ(contents(fresh), QByteArray("[Glimmerix]\n"
+    EXPECT_EQ(readFile(fresh), QByteArray("[Glimmerix]\n"
                                           "ProjectFile=\n"
                                           "WindowsState=2\n"
                                           "ScreenLeft=-4\n"
@@ -139,7 +131,7 @@ TEST_F(SettingsTest, WritesTheBaseSettingsInOrderAndKeepsOtherKeys)
                                     "ProjectFile=C:\\Old.dproj\r\n");
     IniFile existingFile(existing);
     writeBaseSettings(existingFile, QStringLiteral("C:\\New.dproj"), 0, 1, 2, 3, 4);
-    EXPECT_EQ(contents(existing), QByteArray("[Glimmerix]\r\n"
+    EXPECT_EQ(readFile(existing), QByteArray("[Glimmerix]\r\n"
                                              "ScreenTop=2\r\n"
                                              "UpdateURL=https://example.invalid/glimmerix.inf\r\n"
                                              "ProjectFile=C:\\New.dproj\r\n"

@@ -1,14 +1,7 @@
+#include "printers.h"
 #include "updatecontrol.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Readable failure messages; static, so it cannot clash with another test file's printer.
-[[maybe_unused]] static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

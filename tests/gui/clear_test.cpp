@@ -1,4 +1,4 @@
-#include "generatefixture.h"
+#include "mainformfixture.h"
 
 #include "thumbnailstrip.h"
 
@@ -7,19 +7,7 @@
 
 #include <unistd.h>
 
-[[maybe_unused]] static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
-
-void touch(const QString &path)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write("x");
-}
 
 QString question(const QString &folder)
 {
@@ -28,13 +16,13 @@ QString question(const QString &folder)
 
 } // namespace
 
-class ClearTest : public OutputFolderTest
+class ClearTest : public MainFormFixture
 {
 protected:
     // The window on one project with this output folder, its strip showing one earlier slot.
     void startOn(const QString &outputFolder)
     {
-        seed({{outputFolder, {}}});
+        seed({{.outputFolder = outputFolder, .platforms = {}}});
         start();
         form().MView()->clear();
         form().MView()->appendImage(path("earlier.png"));
@@ -50,17 +38,9 @@ TEST_F(ClearTest, DeletesEveryFileOfTheFolderButNoFolderAndNoLinkTarget)
 {
     for (const QString &suffix : {QString(), QStringLiteral("/")}) {
         SCOPED_TRACE(suffix.isEmpty() ? "stored without delimiter" : "stored with delimiter");
-        QTemporaryDir dir;
-        const QString out = dir.filePath("out");
-        const QString outside = dir.filePath("outside");
-        QDir().mkpath(out + "/sub");
-        QDir().mkpath(outside + "/dir");
-        for (const char *name : {"a.png", "Icon_MainIcon.ico", "notes.txt", ".hidden.png"})
-            touch(out + '/' + name);
-        touch(out + "/sub/inner.png");
-        touch(outside + "/target.png");
-        QFile::link(outside + "/target.png", out + "/link.png");
-        QFile::link(outside + "/dir", out + "/linked-folder");
+        const OutputFolder folder;
+        const QString &out = folder.out;
+        const QString &outside = folder.outside;
 
         m_form.reset();
         QFile::remove(path("Glimmerix.db"));
@@ -72,7 +52,7 @@ TEST_F(ClearTest, DeletesEveryFileOfTheFolderButNoFolderAndNoLinkTarget)
         EXPECT_EQ(m_dialogs.messages()[0].text, question(out + suffix));
         EXPECT_EQ(m_dialogs.messages()[0].type, MessageType::Confirmation);
         EXPECT_EQ(m_dialogs.messages()[0].buttons, MessageButtons::YesNo);
-        EXPECT_EQ(m_dialogs.messages()[1].text, "6 Images Deleted");
+        EXPECT_EQ(m_dialogs.messages()[1].text, "8 Images Deleted");
         EXPECT_EQ(m_dialogs.messages()[1].type, MessageType::Information);
         EXPECT_EQ(m_dialogs.messages()[1].buttons, MessageButtons::Ok);
 

@@ -1,4 +1,4 @@
-#include "generatefixture.h"
+#include "mainformfixture.h"
 
 #include "boundcheckbox.h"
 #include "colorcombobox.h"
@@ -16,11 +16,6 @@
 #include <QImage>
 #include <QImageReader>
 
-[[maybe_unused]] static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 QImage filled(int width, int height, QColor colour, QImage::Format format = QImage::Format_RGB32)
@@ -36,21 +31,21 @@ QImage readPng(const QString &path)
     return reader.read();
 }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 const Platforms WindowsOnly{false, false, false, true};
+
+// A project that writes True Color images into the folder, so that a run keeps exact colours.
+ProjectRow trueColour(const QString &outputFolder, Platforms platforms)
+{
+    return {.outputFolder = outputFolder, .platforms = platforms, .pixelFormat = 2};
+}
 
 } // namespace
 
-class GenerateTest : public OutputFolderTest
+class GenerateTest : public MainFormFixture
 {
 protected:
     // Starts the window on the projects with a red icon image loaded.
-    void startWithIcon(const std::vector<Project> &projects)
+    void startWithIcon(const std::vector<ProjectRow> &projects)
     {
         m_ids = seed(projects);
         start();
@@ -71,7 +66,7 @@ protected:
 TEST_F(GenerateTest, OnlyWindowsWritesTheTwoTilesAndTheIconIntoAFolderCreatedWithItsParents)
 {
     const QString out = path("missing/parents/out");
-    startWithIcon({{out, WindowsOnly}});
+    startWithIcon({trueColour(out, WindowsOnly)});
     MainFormTestAccess f = form();
 
     run(f.aGenerate());
@@ -80,7 +75,7 @@ TEST_F(GenerateTest, OnlyWindowsWritesTheTwoTilesAndTheIconIntoAFolderCreatedWit
     EXPECT_EQ(entries(out), (QStringList{"Icon_MainIcon.ico", "UWP_DelphiLogo150.png", "UWP_DelphiLogo44.png"}));
     EXPECT_EQ(readPng(out + "/UWP_DelphiLogo44.png").size(), QSize(44, 44));
     EXPECT_EQ(readPng(out + "/UWP_DelphiLogo150.png").size(), QSize(150, 150));
-    const QByteArray ico = readBytes(out + "/Icon_MainIcon.ico");
+    const QByteArray ico = readFile(out + "/Icon_MainIcon.ico");
     ASSERT_GE(ico.size(), 6);
     EXPECT_EQ(quint8(ico[4]) | quint8(ico[5]) << 8, 10) << "ten frames";
 
@@ -107,7 +102,7 @@ TEST_F(GenerateTest, OnlyWindowsWritesTheTwoTilesAndTheIconIntoAFolderCreatedWit
 TEST_F(GenerateTest, NoPlatformTickedWritesNothingAndStillCompletes)
 {
     const QString out = path("out");
-    startWithIcon({{out, {}}});
+    startWithIcon({trueColour(out, {})});
     MainFormTestAccess f = form();
     f.MView()->clear();
     f.MView()->appendImage(path("earlier.png"));
@@ -129,7 +124,7 @@ TEST_F(GenerateTest, AnOutputFolderThatIsAFileShowsTheErrorAndChangesNothing)
 {
     const QString file = path("taken");
     QFile(file).open(QIODevice::WriteOnly);
-    startWithIcon({{file, WindowsOnly}});
+    startWithIcon({trueColour(file, WindowsOnly)});
     MainFormTestAccess f = form();
     f.MView()->clear();
     f.MView()->appendImage(path("earlier.png"));
@@ -159,7 +154,7 @@ TEST_F(GenerateTest, AFailedImageKeepsWhatWasWrittenAndRestoresTheWindow)
     const QString out = path("out");
     // The second tile's name is taken by a folder, which even root cannot write a file over.
     QDir().mkpath(out + "/UWP_DelphiLogo150.png");
-    startWithIcon({{out, WindowsOnly}});
+    startWithIcon({trueColour(out, WindowsOnly)});
     MainFormTestAccess f = form();
     f.FilesGenerated() = false;
 
@@ -185,7 +180,7 @@ TEST_F(GenerateTest, TheRunKeepsToItsProjectWhateverHappensWhileItPumpsMessages)
     const QString outA = path("a");
     const QString outB = path("b");
     QDir().mkpath(outB);
-    startWithIcon({{outA, WindowsOnly}, {outB, {}}});
+    startWithIcon({trueColour(outA, WindowsOnly), trueColour(outB, {})});
     MainFormTestAccess f = form();
 
     // From the message pass after the first image: the lookup must be closed to the user; then
@@ -227,7 +222,7 @@ TEST_F(GenerateTest, ATargetTakesTheEditorsOptionsAndItsSourceByTheLaunchRule)
 {
     const QString out = path("out");
     QDir().mkpath(out);
-    startWithIcon({{out + '/', {}}});
+    startWithIcon({trueColour(out + '/', {})});
     MainFormTestAccess f = form();
     f.ImageEnViewSplash()->setImage(filled(20, 10, Qt::blue));
     // Changed in the editors only: the row still holds white and "True Color".
@@ -253,7 +248,7 @@ TEST_F(GenerateTest, ATargetTakesTheEditorsOptionsAndItsSourceByTheLaunchRule)
         const QImage image = readPng(file);
         EXPECT_EQ(image.size(), c.size);
         EXPECT_EQ(image.pixelColor(c.probe), c.colour);
-        EXPECT_EQ(readBytes(file).at(25), 3) << "256 colours: an indexed PNG";
+        EXPECT_EQ(readFile(file).at(25), 3) << "256 colours: an indexed PNG";
         EXPECT_EQ(f.MView()->imageFileName(f.MView()->imageCount() - 1), file);
     }
 }

@@ -2,6 +2,7 @@
 #include "helpwindow.h"
 #include "mainform.h"
 #include "mainformtestaccess.h"
+#include "printers.h"
 #include "scripteddialogs.h"
 
 #include <QAction>
@@ -19,15 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <memory>
-
-// Readable failure messages; static, so it cannot clash with another test file's printer.
-[[maybe_unused]] static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "imagedlgformtestaccess.h"
 #include "imageview.h"
 #include "scripteddialogs.h"
+#include "testfiles.h"
 #include "waitfor.h"
 
 #include <QAction>
@@ -25,12 +26,6 @@ void writeImage(const QString &path, QSize size, QColor colour)
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     ASSERT_TRUE(image.save(path)) << path.toStdString();
-}
-
-void touch(const QString &path)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
 }
 
 void press(QWidget *widget, int key)

@@ -1,23 +1,10 @@
-#include "generatefixture.h"
+#include "mainformfixture.h"
 #include "screencursor.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
 namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QByteArray ProjectXml = "<Project>\r\n"
                               "  <PropertyGroup>\r\n"
@@ -27,16 +14,16 @@ const QByteArray ProjectXml = "<Project>\r\n"
                               "</Project>\r\n";
 
 // A project whose images were generated: three targets with files, one of them without an entry.
-class UpdateProjectTest : public OutputFolderTest
+class UpdateProjectTest : public MainFormFixture
 {
 protected:
     void SetUp() override
     {
-        seed({{path("Proj1/Glimmerix"), {false, true, false, true}}});
+        seed({{.outputFolder = path("Proj1/Glimmerix"), .platforms = {false, true, false, true}}});
         ASSERT_TRUE(QDir().mkpath(path("Proj1/Glimmerix")));
         for (const char *name : {"iPhone_AppIcon120.png", "iPhone_AppIcon180.png", "Icon_MainIcon.ico"})
-            writeBytes(path("Proj1/Glimmerix/") + QString::fromLatin1(name), "image");
-        writeBytes(path("Proj1.dproj"), ProjectXml);
+            writeFile(path("Proj1/Glimmerix/") + QString::fromLatin1(name), "image");
+        writeFile(path("Proj1.dproj"), ProjectXml);
         start();
         form().GenList() = {{120, 120, "iPhone_AppIcon120"}, {180, 180, "iPhone_AppIcon180"},
                             {87, 87, "iPhone_Setting87"}, {0, 0, "Icon_MainIcon"}};
@@ -58,7 +45,7 @@ TEST_F(UpdateProjectTest, SetsTheEntriesReportsTheMissingOnesAndKeepsABackup)
     EXPECT_EQ(m_dialogs.messages()[0].text,
               "2 Entries updated, the following entries were not found and need to be set manually:\r\n"
               "iPhone_AppIcon180\r\n\r\nA backup of the project file was made first.");
-    EXPECT_EQ(readBytes(path("Proj1.dproj")),
+    EXPECT_EQ(readFile(path("Proj1.dproj")),
               QByteArray("<Project>\r\n"
                          "  <PropertyGroup>\r\n"
                          "    <iPhone_AppIcon120>Proj1\\Glimmerix\\iPhone_AppIcon120.png</iPhone_AppIcon120>\r\n"
@@ -67,7 +54,7 @@ TEST_F(UpdateProjectTest, SetsTheEntriesReportsTheMissingOnesAndKeepsABackup)
                          "</Project>\r\n"));
     ASSERT_EQ(backups().size(), 1);
     EXPECT_TRUE(QRegularExpression("^Proj1\\.\\d{14}\\.dproj$").match(backups()[0]).hasMatch()) << backups()[0].toStdString();
-    EXPECT_EQ(readBytes(path("Project Backups/") + backups()[0]), ProjectXml);
+    EXPECT_EQ(readFile(path("Project Backups/") + backups()[0]), ProjectXml);
     EXPECT_FALSE(ScreenCursor::isBusy());
 }
 
@@ -87,14 +74,14 @@ TEST_F(UpdateProjectTest, AVanishedProjectFileIsReportedWithoutABackup)
 TEST_F(UpdateProjectTest, AProjectFileThatCannotBeReadEndsInTheErrorDialogUntouched)
 {
     const QByteArray broken = "<Project><PropertyGroup><iPhone_AppIcon120>x</PropertyGroup>";
-    writeBytes(path("Proj1.dproj"), broken);
+    writeFile(path("Proj1.dproj"), broken);
 
     run(form().aProject());
 
     ASSERT_EQ(m_dialogs.messages().size(), 1u);
     EXPECT_EQ(m_dialogs.messages()[0].type, MessageType::Error);
     EXPECT_TRUE(m_dialogs.messages()[0].text.contains("Proj1.dproj")) << m_dialogs.messages()[0].text.toStdString();
-    EXPECT_EQ(readBytes(path("Proj1.dproj")), broken);
+    EXPECT_EQ(readFile(path("Proj1.dproj")), broken);
     EXPECT_EQ(backups().size(), 1) << "the backup is taken before the file is read for the rewrite";
     EXPECT_FALSE(ScreenCursor::isBusy());
 }

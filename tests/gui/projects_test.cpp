@@ -1,46 +1,29 @@
 #include "addprojform.h"
 #include "boundcheckbox.h"
 #include "imageview.h"
-#include "mainformtestaccess.h"
+#include "mainformfixture.h"
 #include "pathcombobox.h"
 #include "projectlookup.h"
-#include "schema.h"
-#include "scripteddialogs.h"
 #include "spinedit.h"
 #include "thumbnailstrip.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QToolButton>
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
 namespace {
-
-struct Seed
-{
-    QString projectFile;
-    QString outputFolder;
-    QString icon;
-    QString splash;
-    Platforms platforms{true, true, true, true};
-};
 
 std::string joined(const QStringList &texts)
 {
     return texts.join(u'|').toStdString();
 }
 
-class ProjectsTest : public ::testing::Test
+class ProjectsTest : public MainFormFixture
 {
 protected:
-    QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
-
     QString writeImage(const QString &name, QSize size, const char *format = "PNG")
     {
         QDir().mkpath(QFileInfo(m_dir.filePath(name)).path());
@@ -48,14 +31,6 @@ protected:
         image.fill(qRgb(30, 90, 160));
         EXPECT_TRUE(image.save(m_dir.filePath(name), format)) << name.toStdString();
         return path(name);
-    }
-
-    void writeText(const QString &name, const QByteArray &text)
-    {
-        QDir().mkpath(QFileInfo(m_dir.filePath(name)).path());
-        QFile file(m_dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
     }
 
     // An output folder as a generation run leaves it, with a hidden file and a sub-folder
@@ -67,67 +42,9 @@ protected:
         writeImage(name + "/Icon_MainIcon.ico", {48, 48}, "ICO");
         writeImage(name + "/.hidden.png", {10, 10});
         writeImage(name + "/old/Android_LauncherIcon36.png", {36, 36});
-        writeText(name + "/notes.txt", "notes");
+        writeFile(path(name + "/notes.txt"), "notes");
         return path(name);
     }
-
-    std::vector<qint64> seedCatalogue(const std::vector<Seed> &rows)
-    {
-        Database database;
-        database.connect(path("Glimmerix.db"));
-        PrepareSchema(database);
-        ProjectTable table(database);
-        table.open();
-        std::vector<qint64> ids;
-        for (const Seed &row : rows) {
-            table.append();
-            table.setValue(Column::Compression, 6);
-            table.setValue(Column::PixelFormat, 1);
-            table.setValue(Column::PickColor, 0xFFFFFF);
-            table.setValue(Column::TwoxSize, 400);
-            table.setValue(Column::IncAndroid, row.platforms.android);
-            table.setValue(Column::IncIPhone, row.platforms.iPhone);
-            table.setValue(Column::IncIPad, row.platforms.iPad);
-            table.setValue(Column::IncWindows, row.platforms.windows);
-            table.setValue(Column::ResampleFilter, 6);
-            table.setValue(Column::ProjectFile, row.projectFile);
-            table.setValue(Column::OutputFolder, row.outputFolder);
-            table.setValue(Column::IconImageName, row.icon);
-            table.setValue(Column::SplashImageName, row.splash);
-            table.post();
-            ids.push_back(table.value(Column::ID).toLongLong());
-        }
-        return ids;
-    }
-
-    // The stored rows as another program would see them: ProjectFile by ID.
-    std::map<qint64, QString> storedProjects()
-    {
-        Database database;
-        database.connect(path("Glimmerix.db"));
-        ProjectTable table(database);
-        table.open();
-        std::map<qint64, QString> rows;
-        for (int row = 0; row < table.rowCount(); ++row)
-            rows[table.valueAt(row, Column::ID).toLongLong()] = table.valueAt(row, Column::ProjectFile).toString();
-        return rows;
-    }
-
-    QVariant storedValue(qint64 id, const QString &column)
-    {
-        Database database;
-        database.connect(path("Glimmerix.db"));
-        ProjectTable table(database);
-        table.open();
-        return table.locate(id) ? table.value(column) : QVariant();
-    }
-
-    void start()
-    {
-        m_form = std::make_unique<MainForm>(m_dir.path(), m_dialogs);
-        m_form->updateActions();
-    }
-    MainFormTestAccess form() { return MainFormTestAccess{*m_form}; }
 
     // The user's choice in the project lookup.
     void choose(qint64 id) { form().cbProjectLU()->setValue(id); }
@@ -141,8 +58,7 @@ protected:
             (text.isEmpty() ? addForm.btnCancel : addForm.btnAdd)->click();
             return addForm.result();
         });
-        m_form->updateActions();
-        form().aAddProject()->trigger();
+        run(form().aAddProject());
     }
 
     QStringList stripNames()
@@ -160,10 +76,6 @@ protected:
             ids << rec.ID;
         return ids;
     }
-
-    QTemporaryDir m_dir;
-    ScriptedDialogs m_dialogs;
-    std::unique_ptr<MainForm> m_form;
 };
 
 const GenRecList Sentinel = {{1, 1, QStringLiteral("kept from before")}};
@@ -185,7 +97,7 @@ TEST_F(ProjectsTest, AddProjectStoresANewCurrentProjectWithItsOutputFolder)
         {" " + path("Dev/Spaced.dproj"), " " + path("Dev/Spaced") + sep + "Glimmerix"},
     };
     // The first project fills the strip and its views at start-up; adding clears them.
-    seedCatalogue({{path("First.dproj"), generatedFolder("First"), writeImage("icon.png", {64, 64}), {}}});
+    seed({{path("First.dproj"), generatedFolder("First"), writeImage("icon.png", {64, 64}), {}}});
     start();
     MainFormTestAccess f = form();
     ASSERT_EQ(f.MView()->imageCount(), 3);
@@ -215,7 +127,7 @@ TEST_F(ProjectsTest, AddProjectStoresANewCurrentProjectWithItsOutputFolder)
 
 TEST_F(ProjectsTest, APathAlreadyCataloguedFailsAtTheSaveUntilCancelChangesDropsIt)
 {
-    const std::vector<qint64> ids = seedCatalogue({{path("Proj.dproj"), {}, {}, {}}});
+    const std::vector<qint64> ids = seed({{path("Proj.dproj"), {}, {}, {}}});
     start();
     MainFormTestAccess f = form();
     choose(ids[0]);
@@ -229,8 +141,7 @@ TEST_F(ProjectsTest, APathAlreadyCataloguedFailsAtTheSaveUntilCancelChangesDrops
     m_form->updateActions();
     EXPECT_FALSE(f.aAddProject()->isEnabled());
 
-    m_form->updateActions();
-    f.DatasetCancel1()->trigger();
+    run(f.DatasetCancel1());
     EXPECT_EQ(f.tblProjects().state(), RowState::Browse);
     EXPECT_EQ(f.tblProjects().value(Column::ID).toLongLong(), ids[0]);
     EXPECT_EQ(storedProjects(), (std::map<qint64, QString>{{ids[0], path("Proj.dproj")}}));
@@ -245,7 +156,7 @@ TEST_F(ProjectsTest, APathAlreadyCataloguedFailsAtTheSaveUntilCancelChangesDrops
 TEST_F(ProjectsTest, CancellingTheDialogChangesNothingAndEveryRunStartsEmpty)
 {
     const std::vector<qint64> ids =
-        seedCatalogue({{path("Proj.dproj"), generatedFolder("Out"), writeImage("icon.png", {64, 64}), {}}});
+        seed({{path("Proj.dproj"), generatedFolder("Out"), writeImage("icon.png", {64, 64}), {}}});
     start();
     MainFormTestAccess f = form();
     choose(ids[0]);
@@ -276,7 +187,7 @@ TEST_F(ProjectsTest, CancellingTheDialogChangesNothingAndEveryRunStartsEmpty)
 
 TEST_F(ProjectsTest, ChoosingAProjectLoadsItsImagesAndFillsTheStripFromItsFolder)
 {
-    const std::vector<qint64> ids = seedCatalogue({
+    const std::vector<qint64> ids = seed({
         {path("Start.dproj"), {}, {}, {}},
         {path("A.dproj"), generatedFolder("X"), writeImage("icon.png", {1200, 800}), {}, {false, true, false, false}},
     });
@@ -306,7 +217,7 @@ TEST_F(ProjectsTest, ChoosingAProjectLoadsItsImagesAndFillsTheStripFromItsFolder
 TEST_F(ProjectsTest, AFolderShownLastOrMissingKeepsTheStripAndTheTargetList)
 {
     const QString X = generatedFolder("X");
-    const std::vector<qint64> ids = seedCatalogue({
+    const std::vector<qint64> ids = seed({
         {path("Start.dproj"), {}, {}, {}},
         {path("A.dproj"), X, writeImage("a.png", {100, 100}), {}, {false, false, false, true}},
         {path("B.dproj"), {}, {}, {}},
@@ -366,7 +277,7 @@ TEST_F(ProjectsTest, FolderTextsCompareExactly)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.second.toStdString());
         QFile::remove(m_dir.filePath("Glimmerix.db"));
-        const std::vector<qint64> ids = seedCatalogue({
+        const std::vector<qint64> ids = seed({
             {path("Start.dproj"), {}, {}, {}},
             {path("A.dproj"), c.first, {}, {}},
             {path("B.dproj"), c.second, {}, {}, {false, false, false, true}},
@@ -389,9 +300,9 @@ TEST_F(ProjectsTest, FolderTextsCompareExactly)
 
 TEST_F(ProjectsTest, AFolderWithoutImagesEmptiesTheStripAndKeepsTheTargetList)
 {
-    writeText("Plain/readme.txt", "text");
+    writeFile(path("Plain/readme.txt"), "text");
     writeImage("Plain/sub/inner.png", {16, 16});
-    const std::vector<qint64> ids = seedCatalogue({
+    const std::vector<qint64> ids = seed({
         {path("Start.dproj"), generatedFolder("X"), {}, {}},
         {path("A.dproj"), path("Plain"), {}, {}},
     });
@@ -410,7 +321,7 @@ TEST_F(ProjectsTest, AFolderWithoutImagesEmptiesTheStripAndKeepsTheTargetList)
 TEST_F(ProjectsTest, ChoosingTheCurrentProjectReloadsNothing)
 {
     const QString icon = writeImage("icon.png", {64, 64});
-    const std::vector<qint64> ids = seedCatalogue({{path("A.dproj"), {}, icon, {}}});
+    const std::vector<qint64> ids = seed({{path("A.dproj"), {}, icon, {}}});
     start();
     MainFormTestAccess f = form();
     ASSERT_EQ(f.ImageEnViewIcon()->image().size(), QSize(64, 64));
@@ -423,7 +334,7 @@ TEST_F(ProjectsTest, ChoosingTheCurrentProjectReloadsNothing)
 
 TEST_F(ProjectsTest, MissingOrUnreadableImagesLeaveTheViewsEmptyWithoutAWord)
 {
-    writeText("notimage.png", "plain text");
+    writeFile(path("notimage.png"), "plain text");
     QDir().mkpath(m_dir.filePath("folder.png"));
     const struct
     {
@@ -433,10 +344,10 @@ TEST_F(ProjectsTest, MissingOrUnreadableImagesLeaveTheViewsEmptyWithoutAWord)
         {path("missing.png"), path("notimage.png")},
         {path("folder.png"), " " + writeImage("real.png", {8, 8})},
     };
-    std::vector<Seed> seeds{{path("Start.dproj"), {}, writeImage("start.png", {50, 50}), writeImage("s.png", {40, 80})}};
+    std::vector<ProjectRow> seeds{{path("Start.dproj"), {}, writeImage("start.png", {50, 50}), writeImage("s.png", {40, 80})}};
     for (const auto &c : cases)
         seeds.push_back({path(QStringLiteral("P%1.dproj").arg(seeds.size())), {}, c.icon, c.splash});
-    const std::vector<qint64> ids = seedCatalogue(seeds);
+    const std::vector<qint64> ids = seed(seeds);
     start();
     MainFormTestAccess f = form();
     ASSERT_TRUE(f.ImageEnViewIcon()->hasImage());
@@ -451,7 +362,7 @@ TEST_F(ProjectsTest, MissingOrUnreadableImagesLeaveTheViewsEmptyWithoutAWord)
 
 TEST_F(ProjectsTest, APendingChangeIsStoredBeforeAnotherProjectBecomesCurrent)
 {
-    const std::vector<qint64> ids = seedCatalogue({{path("A.dproj"), {}, {}, {}}, {path("B.dproj"), {}, {}, {}}});
+    const std::vector<qint64> ids = seed({{path("A.dproj"), {}, {}, {}}, {path("B.dproj"), {}, {}, {}}});
     start();
     MainFormTestAccess f = form();
 
@@ -479,15 +390,14 @@ TEST_F(ProjectsTest, APendingChangeIsStoredBeforeAnotherProjectBecomesCurrent)
 TEST_F(ProjectsTest, DeletingTheLastRowClearsTheViewsAndTheStrip)
 {
     const std::vector<qint64> ids =
-        seedCatalogue({{path("A.dproj"), generatedFolder("X"), writeImage("icon.png", {64, 64}), {}}});
+        seed({{path("A.dproj"), generatedFolder("X"), writeImage("icon.png", {64, 64}), {}}});
     start();
     MainFormTestAccess f = form();
     ASSERT_EQ(f.MView()->imageCount(), 3);
     ASSERT_TRUE(f.FilesGenerated());
 
     m_dialogs.queueAnswer(MessageAnswer::Yes);
-    m_form->updateActions();
-    f.DatasetDelete1()->trigger();
+    run(f.DatasetDelete1());
     ASSERT_TRUE(f.tblProjects().isEmpty());
     EXPECT_FALSE(f.ImageEnViewIcon()->hasImage());
     EXPECT_EQ(f.MView()->imageCount(), 0);
@@ -496,7 +406,7 @@ TEST_F(ProjectsTest, DeletingTheLastRowClearsTheViewsAndTheStrip)
 
 TEST_F(ProjectsTest, DisabledControlsLoadNothing)
 {
-    seedCatalogue({{path("A.dproj"), {}, writeImage("icon.png", {64, 64}), {}}});
+    seed({{path("A.dproj"), {}, writeImage("icon.png", {64, 64}), {}}});
     start();
     MainFormTestAccess f = form();
     f.ImageEnViewSplash()->setImage(QImage(30, 30, QImage::Format_RGB32));
@@ -509,7 +419,7 @@ TEST_F(ProjectsTest, DisabledControlsLoadNothing)
 
 TEST_F(ProjectsTest, TheTargetListReadsTheEditorsAndTheLaunchProportions)
 {
-    seedCatalogue({{path("A.dproj"), {}, {}, {}, {false, true, true, false}}});
+    seed({{path("A.dproj"), {}, {}, {}, {false, true, true, false}}});
     start();
     MainFormTestAccess f = form();
     const struct

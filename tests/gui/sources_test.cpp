@@ -1,23 +1,17 @@
 #include "breadcrumb.h"
 #include "colorcombobox.h"
 #include "folderlistview.h"
-#include "generatefixture.h"
 #include "imagedlgformtestaccess.h"
 #include "imageview.h"
 #include "look.h"
+#include "mainformfixture.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
 #include <QToolButton>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -75,7 +69,7 @@ const QString Root = QDir::cleanPath(QDir::rootPath());
 
 // One project whose stored image paths point into images/, which holds a red, a blue and a
 // green image, a three-pixel strip red | blue | white and a file that does not decode.
-class SourcesTest : public OutputFolderTest
+class SourcesTest : public MainFormFixture
 {
 protected:
     void SetUp() override
@@ -85,9 +79,7 @@ protected:
         writeImage(image("green.png"), {Qt::green, Qt::green});
         writeImage(image("other/blue.png"), {Qt::blue, Qt::blue});
         writeImage(image("strip.png"), {Qt::red, Qt::blue, Qt::white});
-        QFile broken(image("broken.png"));
-        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-        broken.write("not an image");
+        writeFile(image("broken.png"), "not an image");
     }
 
     QString image(const QString &name) const { return path(QStringLiteral("images/") + name); }
@@ -95,26 +87,11 @@ protected:
     // The window on one stored project with these image paths.
     void startOn(const QString &icon, const QString &splash = QString())
     {
-        m_id = seed({{QString(), {}}}).front();
-        Database database;
-        database.connect(path("Glimmerix.db"));
-        ProjectTable table(database);
-        table.open();
-        table.edit();
-        table.setValue(Column::IconImageName, icon);
-        table.setValue(Column::SplashImageName, splash);
-        table.post();
+        m_id = seed({{.icon = icon, .splash = splash}}).front();
         start();
     }
 
-    QVariant stored(const QString &column)
-    {
-        Database database;
-        database.connect(path("Glimmerix.db"));
-        ProjectTable table(database);
-        table.open();
-        return table.locate(m_id) ? table.value(column) : QVariant(QStringLiteral("<no row>"));
-    }
+    QVariant stored(const QString &column) { return storedValue(m_id, column); }
 
     ProjectTable &table() { return form().tblProjects(); }
     ImageView *icon() { return form().ImageEnViewIcon(); }

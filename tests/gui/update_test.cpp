@@ -1,16 +1,18 @@
 #include "inifile.h"
 #include "mainform.h"
 #include "mainformtestaccess.h"
+#include "printers.h"
 #include "scripteddialogs.h"
+#include "testfiles.h"
 #include "updateinstaller.h"
 #include "updatesession.h"
 #include "updatewizard.h"
 #include "version.h"
+#include "waitfor.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -25,42 +27,11 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-#include <functional>
 #include <map>
 
 using namespace std::chrono_literals;
 
-// Readable failure messages; static, so it cannot clash with another test file's printer.
-[[maybe_unused]] static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
-
-bool waitFor(const std::function<bool()> &done, int milliseconds = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
 
 // A small HTTP/1.1 server on the loopback address, answering each path with a canned
 // response; "stall" paths are accepted and never answered.

@@ -3,17 +3,21 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTimer>
 
-// Handles events until the condition holds, for results that arrive from a worker thread.
-// It sleeps until the next event rather than at fixed intervals; false after the time-out.
+// Handles events until the condition holds, for results that arrive from a worker thread or
+// the file system. It sleeps until the next event, waking at least every 20 ms to see the
+// deadline; false after the time-out.
 template <typename Condition>
 bool waitFor(Condition done, int timeoutMs = 10000)
 {
     const QDeadlineTimer deadline(timeoutMs);
+    QTimer wake;
+    wake.start(20);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -1,9 +1,9 @@
 #include "imageloader.h"
 
 #include "pixelgrid.h"
+#include "testfiles.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -16,13 +16,6 @@ QString save(const QTemporaryDir &dir, const QString &name, const QImage &image,
     const QString path = dir.filePath(name);
     EXPECT_TRUE(image.save(path, format)) << name.toStdString();
     return path;
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 // A JPEG of 4 x 2 pixels, red left and blue right, marked "rotate 90 degrees clockwise" in
@@ -88,7 +81,7 @@ TEST(ImageLoader, AppliesTheJpegOrientation)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("turned.jpg"));
-    writeBytes(path, turnedJpeg());
+    writeFile(path, turnedJpeg());
 
     const LoadResult loaded = loadImage(path);
     ASSERT_TRUE(loaded) << loaded.reason.toStdString();
@@ -116,7 +109,7 @@ TEST(ImageLoader, ExplainsAFileItCannotRead)
 {
     QTemporaryDir dir;
     const QString garbage = dir.filePath(QStringLiteral("garbage.png"));
-    writeBytes(garbage, QByteArray("not an image at all"));
+    writeFile(garbage, QByteArray("not an image at all"));
     for (const QString &path : {garbage, dir.filePath(QStringLiteral("missing.png"))}) {
         const LoadResult loaded = loadImage(path);
         EXPECT_FALSE(loaded) << path.toStdString();
@@ -142,7 +135,7 @@ TEST(ImageLoader, ScaledDecodingFitsTheBoxAndNeverEnlarges)
     }
 
     const QString turned = dir.filePath(QStringLiteral("turned.jpg"));
-    writeBytes(turned, turnedJpeg());
+    writeFile(turned, turnedJpeg());
     const LoadResult small = loadImageScaled(turned, {1, 2});
     ASSERT_TRUE(small);
     EXPECT_EQ(small.image->size(), (ImageSize{1, 2}));
@@ -150,12 +143,9 @@ TEST(ImageLoader, ScaledDecodingFitsTheBoxAndNeverEnlarges)
 
 TEST(ImageLoader, ListsTheReadableSuffixes)
 {
-    const QStringList suffixes = readableImageSuffixes();
+    const QStringList &suffixes = readableImageSuffixes();
     for (const char *s : {"bmp", "gif", "jpg", "jpeg", "png"})
         EXPECT_TRUE(suffixes.contains(QLatin1String(s))) << s;
-    EXPECT_TRUE(hasReadableImageSuffix(QStringLiteral("/a/B.JPG")));
-    EXPECT_FALSE(hasReadableImageSuffix(QStringLiteral("/a/b.dproj")));
-    EXPECT_FALSE(hasReadableImageSuffix(QStringLiteral("/a/png")));
 }
 
 } // namespace

@@ -32,6 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadableCase{"/photos/clip.mpg", false}, ReadableCase{"/photos/clip.MPEG", false},
                     ReadableCase{"/photos/clip.wmv", false}, ReadableCase{"/photos/notes.txt", false},
                     ReadableCase{"/photos/README", false}, ReadableCase{"/photos.png/README", false},
-                    ReadableCase{"/photos/trailing.", false}, ReadableCase{"", false}));
+                    ReadableCase{"/photos/trailing.", false}, ReadableCase{"", false},
+                    ReadableCase{"/a/B.JPG", true}, ReadableCase{"/a/b.dproj", false},
+                    ReadableCase{"/a/png", false}));
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "thumbnaildecoder.h"
+#include "testfiles.h"
 #include "thumbnailfiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
@@ -10,13 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void touch(const QString &path, const QByteArray &bytes = "x")
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
 
 QString savePng(const QTemporaryDir &dir, const QString &name, int width, int height, const char *format = "PNG")
 {
@@ -95,7 +88,7 @@ TEST(ThumbnailDecoder, ReducesToTheBoxAndKeepsTheFullSizeForTheCaption)
 TEST(ThumbnailDecoder, UndecodableFilesGiveNothing)
 {
     QTemporaryDir dir;
-    touch(dir.filePath(QStringLiteral("broken.png")), "not an image at all");
+    writeFile(dir.filePath(QStringLiteral("broken.png")), "not an image at all");
     EXPECT_FALSE(decodeThumbnail(dir.filePath(QStringLiteral("broken.png")), {160, 160}).has_value());
     EXPECT_FALSE(decodeThumbnail(dir.filePath(QStringLiteral("missing.png")), {160, 160}).has_value());
 }

@@ -2,10 +2,10 @@
 
 #include "error.h"
 #include "printers.h"
+#include "testfiles.h"
 #include "updatesummary.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -13,22 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        ADD_FAILURE() << "cannot read " << path.toStdString();
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 std::vector<QString> qstrings(std::initializer_list<const char *> ids)
 {
@@ -51,7 +35,7 @@ protected:
     void generate(std::initializer_list<const char *> fileNames) const
     {
         for (const char *name : fileNames)
-            writeBytes(QDir(outputFolder()).filePath(QString::fromUtf8(name)), "image");
+            writeFile(QDir(outputFolder()).filePath(QString::fromUtf8(name)), "image");
     }
 
     ProjectUpdateResult update(std::initializer_list<const char *> ids) const
@@ -77,7 +61,7 @@ TEST_F(ProjectUpdate, SetsEachEntryToTheGeneratedFileRelativeToTheProject)
                                 "    <Android_LauncherIcon36/>\n"
                                 "  </PropertyGroup>\n"
                                 "</Project>\n";
-    writeBytes(projectFile(), original);
+    writeFile(projectFile(), original);
     // iPad_AppIcon152 was not generated; UWP_Logo44 was, but has no entry. A folder named
     // like a generated file is no generated file.
     generate({"Android_LauncherIcon36.png", "Icon_MainIcon.ico", "UWP_Logo44.png"});
@@ -88,7 +72,7 @@ TEST_F(ProjectUpdate, SetsEachEntryToTheGeneratedFileRelativeToTheProject)
 
     EXPECT_EQ(result.updatedCount, 3);
     EXPECT_EQ(result.missingIds, qstrings({"UWP_Logo44"}));
-    EXPECT_EQ(readBytes(projectFile()), QByteArray("<Project>\n"
+    EXPECT_EQ(readFile(projectFile()), QByteArray("<Project>\n"
                                                    "  <PropertyGroup>\n"
                                                    "    <Android_LauncherIcon36>Proj\\Glimmerix\\Android_LauncherIcon36.png</Android_LauncherIcon36>\n"
                                                    "    <iPad_AppIcon152>old</iPad_AppIcon152>\n"
@@ -99,7 +83,7 @@ TEST_F(ProjectUpdate, SetsEachEntryToTheGeneratedFileRelativeToTheProject)
                                                    "  </PropertyGroup>\n"
                                                    "</Project>\n"));
     EXPECT_EQ(result.backupPath, backupFile("Proj.20261216120000.dproj"));
-    EXPECT_EQ(readBytes(result.backupPath), original);
+    EXPECT_EQ(readFile(result.backupPath), original);
 }
 
 TEST_F(ProjectUpdate, EntriesLeadFromTheProjectFolderToTheOutputFolder)
@@ -115,28 +99,28 @@ TEST_F(ProjectUpdate, EntriesLeadFromTheProjectFolderToTheOutputFolder)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.outputFolder);
-        writeBytes(projectFile(), "<Project><PropertyGroup><A/></PropertyGroup></Project>");
+        writeFile(projectFile(), "<Project><PropertyGroup><A/></PropertyGroup></Project>");
         const QString folder = path(QString::fromUtf8(c.outputFolder));
-        writeBytes(QDir(folder).filePath(QStringLiteral("A.png")), "image");
+        writeFile(QDir(folder).filePath(QStringLiteral("A.png")), "image");
         const ProjectUpdateResult result =
             updateProjectFile(projectFile(), folder, qstrings({"A"}), backupFolder(), m_noon);
         EXPECT_EQ(result.updatedCount, 1);
-        EXPECT_EQ(readBytes(projectFile()), QByteArray(c.expected));
+        EXPECT_EQ(readFile(projectFile()), QByteArray(c.expected));
     }
 }
 
 TEST_F(ProjectUpdate, WithNothingGeneratedTheFileIsBackedUpAndKept)
 {
     const QByteArray original = "<Project><PropertyGroup><A>old</A></PropertyGroup></Project>";
-    writeBytes(projectFile(), original);
+    writeFile(projectFile(), original);
 
     const ProjectUpdateResult result = update({"A", "B"});
 
     EXPECT_EQ(result.updatedCount, 0);
     EXPECT_TRUE(result.missingIds.empty());
     EXPECT_EQ(updateSummaryText(result), QStringLiteral("0 Entries updated.\r\nA backup of the project file was made first."));
-    EXPECT_EQ(readBytes(projectFile()), original);
-    EXPECT_EQ(readBytes(backupFile("Proj.20261216120000.dproj")), original);
+    EXPECT_EQ(readFile(projectFile()), original);
+    EXPECT_EQ(readFile(backupFile("Proj.20261216120000.dproj")), original);
 }
 
 TEST_F(ProjectUpdate, AFailedRewriteLeavesTheProjectFileAsItWasAndKeepsTheBackup)
@@ -156,7 +140,7 @@ TEST_F(ProjectUpdate, AFailedRewriteLeavesTheProjectFileAsItWasAndKeepsTheBackup
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(backupFolder()).removeRecursively();
-        writeBytes(projectFile(), c.original);
+        writeFile(projectFile(), c.original);
         generate({"A.png"});
         try {
             update({"A"});
@@ -164,19 +148,19 @@ TEST_F(ProjectUpdate, AFailedRewriteLeavesTheProjectFileAsItWasAndKeepsTheBackup
         } catch (const Error &error) {
             EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.messagePart))) << error.what();
         }
-        EXPECT_EQ(readBytes(projectFile()), c.original);
-        EXPECT_EQ(readBytes(backupFile("Proj.20261216120000.dproj")), c.original);
+        EXPECT_EQ(readFile(projectFile()), c.original);
+        EXPECT_EQ(readFile(backupFile("Proj.20261216120000.dproj")), c.original);
     }
 }
 
 TEST_F(ProjectUpdate, ASecondRunInTheSameSecondKeepsTheFirstBackup)
 {
     const QByteArray original = "<Project><PropertyGroup><A>old</A></PropertyGroup></Project>";
-    writeBytes(projectFile(), original);
+    writeFile(projectFile(), original);
     generate({"A.png"});
 
     const ProjectUpdateResult first = update({"A"});
-    const QByteArray once = readBytes(projectFile());
+    const QByteArray once = readFile(projectFile());
     const ProjectUpdateResult second = update({"A"});
     const ProjectUpdateResult third = update({"A"});
 
@@ -185,17 +169,17 @@ TEST_F(ProjectUpdate, ASecondRunInTheSameSecondKeepsTheFirstBackup)
     EXPECT_EQ(first.backupPath, backupFile("Proj.20261216120000.dproj"));
     EXPECT_EQ(second.backupPath, backupFile("Proj.20261216120000-2.dproj"));
     EXPECT_EQ(third.backupPath, backupFile("Proj.20261216120000-3.dproj"));
-    EXPECT_EQ(readBytes(first.backupPath), original);
-    EXPECT_EQ(readBytes(second.backupPath), once);
+    EXPECT_EQ(readFile(first.backupPath), original);
+    EXPECT_EQ(readFile(second.backupPath), once);
 }
 
 TEST_F(ProjectUpdate, NoBackupNoRewrite)
 {
     const QByteArray original = "<Project><PropertyGroup><A>old</A></PropertyGroup></Project>";
-    writeBytes(projectFile(), original);
+    writeFile(projectFile(), original);
     generate({"A.png"});
     // A file stands where the backup folder should be.
-    writeBytes(backupFolder(), "in the way");
+    writeFile(backupFolder(), "in the way");
 
     try {
         update({"A"});
@@ -203,14 +187,14 @@ TEST_F(ProjectUpdate, NoBackupNoRewrite)
     } catch (const Error &error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("Project Backups"))) << error.what();
     }
-    EXPECT_EQ(readBytes(projectFile()), original);
+    EXPECT_EQ(readFile(projectFile()), original);
 }
 
 TEST_F(ProjectUpdate, RecreatesAMissingBackupFolder)
 {
-    writeBytes(projectFile(), "<Project/>");
+    writeFile(projectFile(), "<Project/>");
     ASSERT_FALSE(QFileInfo::exists(backupFolder()));
-    EXPECT_EQ(readBytes(update({"A"}).backupPath), QByteArray("<Project/>"));
+    EXPECT_EQ(readFile(update({"A"}).backupPath), QByteArray("<Project/>"));
 }
 
 TEST_F(ProjectUpdate, AVanishedProjectFileFailsBeforeAnyBackup)
@@ -224,9 +208,9 @@ TEST_F(ProjectUpdate, AVanishedProjectFileFailsBeforeAnyBackup)
 // and the Windows tile names only inside deployment sections.
 TEST_F(ProjectUpdate, ARealProjectFileChangesOnlyInItsEntryLines)
 {
-    const QByteArray original = readBytes(QStringLiteral(GLIMMERIX_TEST_DATA "/dproj/FmxFPS.dproj"));
+    const QByteArray original = readFile(QStringLiteral(GLIMMERIX_TEST_DATA "/dproj/FmxFPS.dproj"));
     ASSERT_FALSE(original.isEmpty());
-    writeBytes(projectFile(), original);
+    writeFile(projectFile(), original);
     const char *generated[] = {"Android_LauncherIcon36", "iPhone_AppIcon120", "iPad_AppIcon152", "iOS_AppStore1024",
                                "UWP_DelphiLogo150", "UWP_DelphiLogo44"};
     for (const char *id : generated)
@@ -255,8 +239,8 @@ TEST_F(ProjectUpdate, ARealProjectFileChangesOnlyInItsEntryLines)
         ++changed;
     }
     EXPECT_EQ(changed, 9);
-    EXPECT_EQ(readBytes(projectFile()), expectedLines.join('\n'));
-    EXPECT_EQ(readBytes(result.backupPath), original);
+    EXPECT_EQ(readFile(projectFile()), expectedLines.join('\n'));
+    EXPECT_EQ(readFile(result.backupPath), original);
 }
 
 } // namespace

@@ -1,0 +1,297 @@
+// The window's start-up and shut-down: the catalogue, the leftovers of earlier runs, the
+// settings files and the window placement.
+#include "boundcheckbox.h"
+#include "imageview.h"
+#include "layoutgroup.h"
+#include "mainformfixture.h"
+#include "progressbar.h"
+#include "projectlookup.h"
+#include "thumbnailstrip.h"
+#include "version.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace {
+
+void writeText(const QString &path, const QString &text)
+{
+    writeFile(path, text.toUtf8());
+}
+
+QString readText(const QString &path)
+{
+    return QString::fromUtf8(readFile(path));
+}
+
+class StartUpShutDownTest : public MainFormFixture
+{
+};
+
+} // namespace
+
+TEST_F(StartUpShutDownTest, FirstStartCreatesAnEmptyCatalogueAndTheBackupFolder)
+{
+    start();
+    MainFormTestAccess f = form();
+
+    EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo(path("Glimmerix.db")).isFile());
+    EXPECT_TRUE(f.tblProjects().isOpen());
+    EXPECT_TRUE(f.tblProjects().isEmpty());
+    EXPECT_FALSE(f.ImageEnViewIcon()->hasImage());
+    EXPECT_FALSE(f.ImageEnViewSplash()->hasImage());
+    EXPECT_EQ(f.ImageEnViewIcon()->image().pixelColor(0, 0), QColor(243, 245, 247)) << "cleared to the content colour";
+    EXPECT_EQ(f.MView()->imageCount(), 0);
+    EXPECT_FALSE(f.FilesGenerated());
+    EXPECT_FALSE(f.cbProjectLU()->value().has_value());
+
+    EXPECT_TRUE(QRegularExpression(R"(^FMX Glimmerix \(\d+\.\d+\.\d+\)$)").match(m_form->windowTitle()).hasMatch())
+        << m_form->windowTitle().toStdString();
+    EXPECT_TRUE(m_form->windowTitle().contains(fileVersion().chopped(2)));
+
+    EXPECT_TRUE(QFileInfo(path("Project Backups")).isDir());
+    EXPECT_EQ(f.BackupFolder(), path("Project Backups") + QDir::separator());
+    EXPECT_EQ(f.MyIniFileName(), path("GlimmerixBase.ini"));
+    EXPECT_FALSE(QFile::exists(path("GlimmerixBase.ini"))) << "written at the first shut-down only";
+    EXPECT_EQ(m_form->size(), QSize(1008, 729));
+    EXPECT_EQ(m_form->focusWidget(), static_cast<QWidget *>(f.PB())) << "the progress bar takes the focus when the window is activated";
+}
+
+TEST_F(StartUpShutDownTest, ADatabaseThatCannotBeOpenedEndsTheStartUpAndTheWindowStaysUsable)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("Glimmerix.db"));
+    writeText(path("Glimmerix.CAB"), "archive");
+
+    start();
+    MainFormTestAccess f = form();
+
+    ASSERT_EQ(m_dialogs.messages().size(), 1u);
+    EXPECT_EQ(m_dialogs.messages()[0].type, MessageType::Error);
+    EXPECT_TRUE(m_dialogs.messages()[0].text.endsWith('.'));
+    // The steps after the database did not run.
+    EXPECT_TRUE(QFile::exists(path("Glimmerix.CAB")));
+    EXPECT_FALSE(QFileInfo::exists(path("Project Backups")));
+    EXPECT_TRUE(f.MyIniFileName().isEmpty());
+    EXPECT_FALSE(f.tblProjects().isOpen());
+    // The caption and the views were set up before it.
+    EXPECT_NE(m_form->windowTitle(), QStringLiteral("FMX Glimmerix"));
+
+    m_form->updateActions();
+    EXPECT_TRUE(f.aAddProject()->isEnabled());
+    EXPECT_FALSE(f.DatasetDelete1()->isEnabled());
+    EXPECT_FALSE(f.layGroupPlatforms()->isEnabled());
+    EXPECT_TRUE(f.btnLoadIcon()->isEnabled());
+
+    // The shut-down cannot read the current project: it says so and writes no settings.
+    m_dialogs.forget();
+    m_form->FormDestroy();
+    EXPECT_EQ(m_dialogs.messages().size(), 1u);
+    EXPECT_FALSE(QFile::exists(path("GlimmerixBase.ini")));
+}
+
+TEST_F(StartUpShutDownTest, StartUpDeletesALeftoverArchiveFileButNoFolderOfThatName)
+{
+    for (const bool asFolder : {false, true}) {
+        SCOPED_TRACE(asFolder ? "folder" : "file");
+        QTemporaryDir dir;
+        if (asFolder)
+            ASSERT_TRUE(QDir(dir.path()).mkdir("Glimmerix.CAB"));
+        else
+            writeText(dir.filePath("Glimmerix.CAB"), "archive");
+        ASSERT_TRUE(QDir(dir.path()).mkdir("Project Backups"));
+        writeText(dir.filePath("Project Backups/Proj.20240101120000.dproj"), "<Project/>");
+
+        { MainForm form(dir.path(), m_dialogs); }
+
+        EXPECT_EQ(QFileInfo::exists(dir.filePath("Glimmerix.CAB")), asFolder);
+        EXPECT_EQ(readText(dir.filePath("Project Backups/Proj.20240101120000.dproj")), "<Project/>");
+        EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
+    }
+}
+
+TEST_F(StartUpShutDownTest, AnOlderSettingsFileIsImportedOnceIntoANewRow)
+{
+    const QString project = path("Proj.dproj");
+    writeText(project, "<Project/>");
+    writeText(path("Glimmerix.ini"), "[Glimmerix]\r\n"
+                                     "ProjectFile=  " + project + " \t\r\n"
+                                     "BaseImage= icon.png\r\n"
+                                     "OutputFolder= out \r\n"
+                                     "IncIPad=0\r\n"
+                                     "2xSize=500\r\n"
+                                     "PixelFormat=2\r\n"
+                                     "Compression=9\r\n"
+                                     "WindowsState=0\r\n"
+                                     "ScreenWidth=900\r\n"
+                                     "ScreenHeight=700\r\n");
+
+    start();
+    MainFormTestAccess f = form();
+    ProjectTable &table = f.tblProjects();
+
+    EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
+    ASSERT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.state(), RowState::Browse) << "the imported row is stored";
+    EXPECT_EQ(table.asString(Column::ProjectFile), project);
+    EXPECT_EQ(table.asString(Column::IconImageName), " icon.png");
+    EXPECT_EQ(table.asString(Column::SplashImageName), "");
+    EXPECT_EQ(table.asString(Column::OutputFolder), "out");
+    EXPECT_TRUE(table.asBoolean(Column::IncAndroid));
+    EXPECT_FALSE(table.asBoolean(Column::IncIPad));
+    EXPECT_EQ(table.asInteger(Column::TwoxSize), 500);
+    EXPECT_EQ(table.asInteger(Column::PickColor), -1) << "the older file's default, not white";
+    EXPECT_EQ(table.asInteger(Column::PixelFormat), 2);
+    EXPECT_EQ(table.asInteger(Column::Compression), 9);
+    EXPECT_EQ(table.asInteger(Column::ResampleFilter), 6);
+    EXPECT_EQ(storedValue(table.value(Column::ID).toLongLong(), Column::Compression).toInt(), 9);
+
+    EXPECT_FALSE(QFile::exists(path("Glimmerix.ini")));
+    EXPECT_EQ(f.MyIniFileName(), path("GlimmerixBase.ini"));
+    const QString base = readText(path("GlimmerixBase.ini"));
+    EXPECT_TRUE(base.contains("ProjectFile=" + project + "\n")) << base.toStdString();
+    EXPECT_TRUE(base.contains("ScreenWidth=900\n")) << base.toStdString();
+    EXPECT_FALSE(m_form->isMaximized());
+    EXPECT_EQ(m_form->size(), QSize(900, 700));
+    // The last project is the imported one, and its file exists: the lookup shows it.
+    EXPECT_EQ(f.cbProjectLU()->value(), table.value(Column::ID).toLongLong());
+    EXPECT_EQ(f.cbProjectLU()->currentText(), project);
+}
+
+TEST_F(StartUpShutDownTest, AnOlderSettingsFileWithoutItsSectionAddsNoRowAndIsDeleted)
+{
+    writeText(path("Glimmerix.ini"), "[Glimmerix]\n[Other]\nProjectFile=x.dproj\n");
+
+    start();
+    MainFormTestAccess f = form();
+
+    EXPECT_TRUE(f.tblProjects().isEmpty());
+    EXPECT_FALSE(QFile::exists(path("Glimmerix.ini")));
+    EXPECT_TRUE(readText(path("GlimmerixBase.ini")).contains("ProjectFile=\n"));
+    EXPECT_EQ(f.MyIniFileName(), path("GlimmerixBase.ini"));
+}
+
+TEST_F(StartUpShutDownTest, AnImportedRowThatCannotBeStoredKeepsTheOlderFileInUse)
+{
+    const QString project = path("Proj.dproj");
+    seed({{project}});
+    writeText(path("Glimmerix.ini"), "[Glimmerix]\nProjectFile=" + project + "\nWindowsState=2\n");
+
+    start();
+    MainFormTestAccess f = form();
+
+    ASSERT_EQ(m_dialogs.messages().size(), 1u);
+    EXPECT_TRUE(m_dialogs.messages()[0].text.contains("UNIQUE", Qt::CaseInsensitive))
+        << m_dialogs.messages()[0].text.toStdString();
+    EXPECT_TRUE(QFile::exists(path("Glimmerix.ini")));
+    EXPECT_FALSE(QFile::exists(path("GlimmerixBase.ini")));
+    EXPECT_EQ(f.MyIniFileName(), path("Glimmerix.ini"));
+    EXPECT_EQ(f.tblProjects().state(), RowState::Insert);
+
+    // The shut-down writes into the older file and drops the pending row.
+    m_dialogs.forget();
+    m_form.reset();
+    EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
+    EXPECT_TRUE(readText(path("Glimmerix.ini")).contains("WindowsState=2"));
+    EXPECT_EQ(storedProjects().size(), 1u);
+}
+
+TEST_F(StartUpShutDownTest, RestoresThePlacementAndTheLastProjectFromTheBaseFile)
+{
+    const QString first = path("First.dproj");
+    const QString second = path("Second.dproj");
+    writeText(second, "<Project/>");
+    const std::vector<qint64> ids = seed({{first}, {second}});
+
+    struct Case
+    {
+        const char *name;
+        QString settings;
+        bool maximised;
+        QSize size;
+        std::optional<qint64> chosen;
+    };
+    const Case cases[] = {
+        {"maximised", "WindowsState=1\nProjectFile=" + second + "\n", true, QSize(), ids[1]},
+        {"no state key", "ScreenWidth=640\n", true, QSize(), std::nullopt},
+        {"normal", "WindowsState=0\nScreenLeft=-3000\nScreenTop=5\nScreenWidth=1100\nScreenHeight=800\n", false,
+         QSize(1100, 800), std::nullopt},
+        {"missing project file", "WindowsState=0\nProjectFile=" + first + "\n", false, QSize(1024, 768),
+         std::nullopt},
+        {"project not catalogued", "ProjectFile=" + path("GlimmerixBase.ini") + "\n", true, QSize(),
+         std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(path("GlimmerixBase.ini"), "[Glimmerix]\n" + c.settings);
+        start();
+        MainFormTestAccess f = form();
+        EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
+        EXPECT_EQ(m_form->isMaximized(), c.maximised);
+        EXPECT_EQ(f.cbProjectLU()->value(), c.chosen);
+        EXPECT_EQ(f.tblProjects().value(Column::ID).toLongLong(), c.chosen.value_or(ids[0]))
+            << "the chosen project is current; otherwise the first row stays";
+        if (!c.maximised) {
+            m_form->show();
+            const QRect area = m_form->screen()->availableGeometry();
+            EXPECT_EQ(m_form->frameGeometry().size(), c.size);
+            // Centred on the work area, whatever left and top were saved; never above or left of it.
+            const QSize outer = m_form->frameGeometry().size();
+            EXPECT_EQ(m_form->frameGeometry().topLeft(),
+                      QPoint(std::max(area.left(), area.left() + (area.width() - outer.width()) / 2),
+                             std::max(area.top(), area.top() + (area.height() - outer.height()) / 2)));
+        }
+        m_form.reset();
+        m_dialogs.forget();
+    }
+}
+
+TEST_F(StartUpShutDownTest, ShutDownWritesTheBaseSettingsInOrderAndDropsAPendingEdit)
+{
+    const QString project = path("Proj.dproj");
+    const qint64 id = seed({{project}})[0];
+    writeText(path("GlimmerixBase.ini"), "; kept\n[Glimmerix]\nUpdateURL=file:///updates.ini\n");
+
+    start();
+    MainFormTestAccess f = form();
+    f.cbIPad()->setValue(false);
+    ASSERT_EQ(f.tblProjects().state(), RowState::Edit);
+    m_form->resize(1100, 800);
+    const QSize outer = m_form->frameGeometry().size();
+    m_form->FormDestroy();
+
+    EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
+    EXPECT_TRUE(storedValue(id, Column::IncIPad).toBool()) << "the pending edit was not stored";
+    const QString text = readText(path("GlimmerixBase.ini"));
+    const QRegularExpression order(
+        "; kept\\n\\[Glimmerix\\]\\nUpdateURL=file:///updates.ini\\nProjectFile=(.*)\\nWindowsState=0\\n"
+        "ScreenLeft=-?\\d+\\nScreenTop=-?\\d+\\nScreenWidth=(\\d+)\\nScreenHeight=(\\d+)\\n");
+    const QRegularExpressionMatch match = order.match(text);
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    EXPECT_EQ(match.captured(1), project);
+    EXPECT_EQ(QSize(match.captured(2).toInt(), match.captured(3).toInt()), outer) << "the outer size";
+    EXPECT_FALSE(f.tblProjects().isOpen());
+    EXPECT_FALSE(f.UniLocal().isConnected());
+}
+
+TEST_F(StartUpShutDownTest, AMaximisedWindowSavesItsStateAndItsNormalBounds)
+{
+    start();
+    m_form->resize(1100, 800);
+    m_form->show();
+    const QSize normal = m_form->frameGeometry().size();
+    m_form->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_NE(m_form->frameGeometry().size(), normal);
+    m_form->FormDestroy();
+    const QString text = readText(path("GlimmerixBase.ini"));
+    EXPECT_TRUE(text.contains("WindowsState=2\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("ScreenWidth=%1\nScreenHeight=%2\n").arg(normal.width()).arg(normal.height())))
+        << text.toStdString();
+}
