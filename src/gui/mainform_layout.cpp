@@ -57,10 +57,11 @@ const std::vector<std::pair<QString, int>> FormatItems = {
     {QStringLiteral("True Color"), 2},
 };
 
-// The 2x launch width T: at least 1, so that no launch image has a size of zero or less, and
-// small enough that 2 x T and 2 x its height stay far inside 32 bits.
+// The 2x launch width T: at least 1, so that no launch image has a size of zero or less, and at
+// most 4096, so the 3x images stay within 8192 pixels across (a square one then takes 256 MiB
+// while it is rendered) and 2 x T stays far inside 32 bits.
 constexpr int MinTwoxWidth = 1;
-constexpr int MaxTwoxWidth = 16384;
+constexpr int MaxTwoxWidth = 4096;
 
 const char *const StyleSheet = R"(
 Ribbon { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #EEF2F6);

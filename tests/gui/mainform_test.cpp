@@ -216,7 +216,7 @@ TEST_F(MainFormTest, EditorsWriteTheirColumnsAtOnce)
         {"256 Colors", [&] { f.cbFormat()->setCurrentIndex(f.cbFormat()->findText("256 Colors")); },
          Column::PixelFormat, 1},
         {"2x width", [&] { f.cb2xWidth()->setValue(640); }, Column::TwoxSize, 640},
-        {"2x width above its bound", [&] { f.cb2xWidth()->setValue(100000); }, Column::TwoxSize, 16384},
+        {"2x width above its bound", [&] { f.cb2xWidth()->setValue(100000); }, Column::TwoxSize, 4096},
         {"2x width below its bound", [&] { f.cb2xWidth()->setValue(0); }, Column::TwoxSize, 1},
         {"background", [&] { f.cbBackground()->setValue(0x0000FF); }, Column::PickColor, 0x0000FF},
         {"no colour", [&] { f.cbBackground()->setValue(-1); }, Column::PickColor, -1},
