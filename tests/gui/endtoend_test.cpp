@@ -6,7 +6,7 @@
 #include "breadcrumb.h"
 #include "colorcombobox.h"
 #include "folderlistview.h"
-#include "generatefixture.h"
+#include "mainformfixture.h"
 #include "imagecombobox.h"
 #include "imagedlgformtestaccess.h"
 #include "imageview.h"
@@ -140,7 +140,7 @@ void pressKey(QWidget *widget, int key)
 
 // The program's folder starts empty; the project files (copies of a real one) and the two source
 // images lie elsewhere on the disk, as a user's would.
-class EndToEndTest : public OutputFolderTest
+class EndToEndTest : public MainFormFixture
 {
 protected:
     void SetUp() override
