@@ -87,6 +87,24 @@ QStringList FolderListView::names() const
     return m_model->listing().folders + m_model->listing().files;
 }
 
+// One column width for all, that of the widest name (up to a limit), as in a file manager. It
+// follows the font, which the dialog may set after the first listing.
+void FolderListView::updateGridSize()
+{
+    int widest = 0;
+    for (const QString &name : names())
+        widest = std::max(widest, fontMetrics().horizontalAdvance(name));
+    const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    setGridSize(QSize(icon + std::min(widest, MaxNameWidth) + ItemPadding, std::max(icon, fontMetrics().height()) + 4));
+}
+
+void FolderListView::changeEvent(QEvent *event)
+{
+    QListView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateGridSize();
+}
+
 void FolderListView::relist()
 {
     // Refilling reports no selection change: the items are the same files seen again.
@@ -95,16 +113,8 @@ void FolderListView::relist()
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     const QString selectedPath = selected.isEmpty() ? QString() : pathOf(selected.constFirst());
 
-    FolderListing listing = listFolder(m_folder, m_mask);
-    // One column width for all, that of the widest name (up to a limit), as in a file manager.
-    int widest = 0;
-    for (const QStringList *names : {&listing.folders, &listing.files}) {
-        for (const QString &name : *names)
-            widest = std::max(widest, fontMetrics().horizontalAdvance(name));
-    }
-    m_model->setListing(m_folder, std::move(listing));
-    const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    setGridSize(QSize(icon + std::min(widest, MaxNameWidth) + ItemPadding, std::max(icon, fontMetrics().height()) + 4));
+    m_model->setListing(m_folder, listFolder(m_folder, m_mask));
+    updateGridSize();
 
     if (const QModelIndex item = indexOf(current); item.isValid())
         selectionModel()->setCurrentIndex(item, QItemSelectionModel::NoUpdate);

@@ -46,9 +46,11 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void relist();
+    void updateGridSize();
     void execute(const QModelIndex &item);
     void selectionChangedInModel(const QItemSelection &selected, const QItemSelection &deselected);
     void folderChangedOnDisk();

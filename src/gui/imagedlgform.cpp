@@ -55,7 +55,10 @@ void ImageDlgForm::compose()
     // Resizable, with the system menu and the close box but no minimise or maximise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
+    // A dialog takes no font from its owner; Tahoma where installed, the closest sans serif
+    // elsewhere.
     QFont dialogFont = font();
+    dialogFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Segoe UI"), dialogFont.family()});
     dialogFont.setPixelSize(14);
     setFont(dialogFont);
     QFont barFont = dialogFont;

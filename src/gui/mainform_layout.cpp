@@ -68,7 +68,8 @@ Ribbon { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, sto
           border-bottom: 1px solid #C9D1DA; }
 #RibbonGroup { border-right: 1px solid #D5DCE4; }
 #RibbonGroupCaption { color: #66707C; }
-Ribbon QToolButton { border: 1px solid transparent; border-radius: 4px; padding: 2px 4px; }
+Ribbon QToolButton { border: 1px solid transparent; border-radius: 4px; padding: 2px 4px;
+                     font-family: "Segoe UI", Tahoma; font-size: 13px; }
 Ribbon QToolButton:hover { background: #FCE7D3; border-color: #F2B27A; }
 Ribbon QToolButton:pressed, Ribbon QToolButton:checked { background: #F8D2AE; border-color: #E8740C; }
 LayoutGroup { background: #F9FAFB; border: 1px solid #D5DCE4; border-radius: 4px; }
@@ -187,8 +188,9 @@ void MainForm::composeLayout()
     body->setObjectName(QStringLiteral("dxLayoutControl1"));
     window->addWidget(body, 1);
     auto *columns = new QHBoxLayout(body);
-    columns->setContentsMargins(4, 4, 4, 4);
-    columns->setSpacing(4);
+    // The groups sit edge to edge: every offset of the layout is zero.
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
 
     auto *left = new QWidget(body);
     // About 500 wide; a wider font may need a little more for the platform boxes.
@@ -196,7 +198,7 @@ void MainForm::composeLayout()
     left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(left);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    column->setSpacing(0);
     columns->addWidget(left);
 
     auto group = [](const char *name, const QString &caption, LayoutGroup::Direction direction, QWidget *parent) {
@@ -232,11 +234,12 @@ void MainForm::composeLayout()
                                 dxLayoutGroup2Button0);
     dxLayoutGroup3 = imageGroup("dxLayoutGroup3", QStringLiteral("Launch Image"), ImageEnViewSplash,
                                 "ImageEnViewSplash", dxLayoutGroup3Button0);
+    imageRow->addStretch(1);
     column->addLayout(imageRow);
 
     // Platforms and the sampling filter.
     auto *platformRow = new QHBoxLayout;
-    platformRow->setSpacing(5);
+    platformRow->setSpacing(0);
     layGroupPlatforms = group("layGroupPlatforms", QStringLiteral("Platforms"), LayoutGroup::Direction::Row, left);
     layGroupPlatforms->items()->setSpacing(10);
     auto platform = [this](const char *name, const QString &caption) {
@@ -292,9 +295,6 @@ void MainForm::composeLayout()
     dxFormattedLabel1->setWordWrap(true);
     dxFormattedLabel1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     dxFormattedLabel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    QFont helpFont = dxFormattedLabel1->font();
-    helpFont.setPixelSize(12);
-    dxFormattedLabel1->setFont(helpFont);
     column->addWidget(dxFormattedLabel1, 1);
 
     PB = new ProgressBar(left);

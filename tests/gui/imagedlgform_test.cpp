@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -105,12 +106,47 @@ TEST_F(ImageDlgFormTest, StartsInAnExistingFolderAndOtherwiseAtTheRoot)
     }
 }
 
+TEST_F(ImageDlgFormTest, SpeaksInTahoma)
+{
+    auto dialog = open(photos());
+    ImageDlgFormTestAccess access{*dialog};
+    const struct
+    {
+        const char *what;
+        QFont font;
+        int pixels;
+    } cases[] = {
+        {"dialog", dialog->font(), 14},
+        {"bar", access.btnAddImage()->font(), 13},
+        {"breadcrumb", access.ShellBreadCrumb()->font(), 13},
+        {"list", access.cxShellListView1()->font(), 14},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.font.families().value(0), "Tahoma") << c.what;
+        EXPECT_EQ(c.font.pixelSize(), c.pixels) << c.what;
+    }
+}
+
 TEST_F(ImageDlgFormTest, ListsFoldersThenMatchingFilesInNaturalOrderWithoutHiddenOnes)
 {
     auto dialog = open(photos());
     ImageDlgFormTestAccess access{*dialog};
     EXPECT_EQ(access.cxShellListView1()->names(),
               QStringList({"folder.png", "sub", "Cat.JPG", "img2.gif", "img10.bmp", "red.png"}));
+}
+
+TEST_F(ImageDlgFormTest, TheColumnsFitTheLongestNameAlsoAfterTheFontChanges)
+{
+    FolderListView list;
+    list.setFileMask(QStringLiteral("*.jpg;*.png;*.bmp;*.gif"));
+    ASSERT_TRUE(list.setFolder(photos()));
+    QFont larger = list.font();
+    larger.setPixelSize(30);
+    list.setFont(larger);
+
+    const int icon = list.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &list);
+    EXPECT_GE(list.gridSize().width(), icon + QFontMetrics(larger).horizontalAdvance(QStringLiteral("folder.png")))
+        << "a name must not be cut short when the font grows after the folder was listed";
 }
 
 TEST_F(ImageDlgFormTest, RecordsEverySelectionChangeAndPreviewsOnlyReadableFiles)

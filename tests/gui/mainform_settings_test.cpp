@@ -175,6 +175,54 @@ TEST_F(StartUpShutDownTest, AnOlderSettingsFileWithoutItsSectionAddsNoRowAndIsDe
     EXPECT_FALSE(QFile::exists(path("Glimmerix.ini")));
     EXPECT_TRUE(readText(path("GlimmerixBase.ini")).contains("ProjectFile=\n"));
     EXPECT_EQ(f.MyIniFileName(), path("GlimmerixBase.ini"));
+
+    // With a catalogued project the base file names the current row, the first one, and the
+    // window's design placement; nothing is chosen in the lookup.
+    m_form.reset();
+    QFile::remove(path("GlimmerixBase.ini"));
+    const QString first = path("First.dproj");
+    writeText(first, "<Project/>");
+    seed({{first}, {path("Second.dproj")}});
+    writeText(path("Glimmerix.ini"), "; no section\n");
+
+    start();
+    EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
+    EXPECT_EQ(form().tblProjects().rowCount(), 2);
+    EXPECT_FALSE(QFile::exists(path("Glimmerix.ini")));
+    const QString base = readText(path("GlimmerixBase.ini"));
+    EXPECT_TRUE(base.contains("ProjectFile=" + first + "\nWindowsState=0\n")) << base.toStdString();
+    EXPECT_TRUE(base.contains(QStringLiteral("ScreenWidth=%1\nScreenHeight=%2\n")
+                                  .arg(m_form->frameGeometry().width())
+                                  .arg(m_form->frameGeometry().height())))
+        << base.toStdString();
+    EXPECT_FALSE(form().cbProjectLU()->value().has_value());
+}
+
+TEST_F(StartUpShutDownTest, AnImportedRowShowsItsImagesOnlyOnceChosenAgain)
+{
+    const QString icon = path("icon.png");
+    ASSERT_TRUE(QFile::copy(GLIMMERIX_TEST_DATA "/images/icon256.png", icon));
+    const QString other = path("Other.dproj");
+    const QString imported = path("Imported.dproj");
+    writeText(imported, "<Project/>");
+    const qint64 otherId = seed({{other}})[0];
+    writeText(path("Glimmerix.ini"), "[Glimmerix]\nProjectFile=" + imported + "\nBaseImage=" + icon + "\n");
+
+    start();
+    MainFormTestAccess f = form();
+
+    // The row-change handling ran while the new row was still empty, and choosing the row that
+    // is already current does not run it again.
+    EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
+    ASSERT_EQ(f.tblProjects().asString(Column::ProjectFile), imported);
+    const qint64 importedId = f.tblProjects().value(Column::ID).toLongLong();
+    EXPECT_EQ(f.cbProjectLU()->value(), importedId);
+    EXPECT_FALSE(f.ImageEnViewIcon()->hasImage());
+    EXPECT_EQ(f.MView()->imageCount(), 0);
+
+    f.cbProjectLU()->setValue(otherId);
+    f.cbProjectLU()->setValue(importedId);
+    EXPECT_TRUE(f.ImageEnViewIcon()->hasImage());
 }
 
 TEST_F(StartUpShutDownTest, AnImportedRowThatCannotBeStoredKeepsTheOlderFileInUse)

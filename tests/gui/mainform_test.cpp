@@ -6,6 +6,7 @@
 #include "imageview.h"
 #include "layoutgroup.h"
 #include "mainformfixture.h"
+#include "progressbar.h"
 #include "projectlookup.h"
 #include "ribbon.h"
 #include "spinedit.h"
@@ -378,4 +379,44 @@ TEST_F(MainFormTest, TheWindowCarriesItsCaptionsInOrder)
                        "is assigned.");
     EXPECT_EQ(f.cbFormat()->itemText(0), "256 Colors");
     EXPECT_EQ(f.cbFormat()->itemText(1), "True Color");
+}
+
+TEST_F(MainFormTest, TheWindowKeepsItsDesignFontsAndLaysItsGroupsWithoutOffsets)
+{
+    start();
+    MainFormTestAccess f = form();
+    m_form->show();
+    QCoreApplication::processEvents();
+
+    struct Case
+    {
+        const char *name;
+        QWidget *widget;
+        QString family;
+    };
+    const Case fonts[] = {
+        {"window", m_form.get(), "Tahoma"},
+        {"help text", f.dxFormattedLabel1(), "Tahoma"},
+        {"ribbon", f.btnGen(), "Segoe UI"},
+    };
+    for (const Case &c : fonts) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.widget->font().families().value(0), c.family);
+        EXPECT_EQ(c.widget->font().pixelSize(), 13);
+    }
+
+    // The groups sit edge to edge, against the ribbon and the window's edges.
+    const auto frame = [&](QWidget *widget) { return QRect(widget->mapTo(m_form.get(), QPoint()), widget->size()); };
+    const QRect ribbon = frame(f.dxRibbon1());
+    const QRect current = frame(f.layGroupCurrentProject());
+    const QRect icon = frame(f.dxLayoutGroup2());
+    const QRect thumbnails = frame(f.layGroupThumbnails());
+    EXPECT_EQ(current.topLeft(), QPoint(0, ribbon.bottom() + 1));
+    EXPECT_EQ(icon.top(), current.bottom() + 1);
+    EXPECT_EQ(frame(f.dxLayoutGroup3()).left(), icon.right() + 1);
+    EXPECT_EQ(frame(f.layGroupFilter()).left(), frame(f.layGroupPlatforms()).right() + 1);
+    EXPECT_EQ(frame(f.PB()).bottom(), m_form->height() - 1);
+    EXPECT_EQ(thumbnails.top(), ribbon.bottom() + 1);
+    EXPECT_EQ(thumbnails.right(), m_form->width() - 1);
+    EXPECT_EQ(thumbnails.bottom(), m_form->height() - 1);
 }

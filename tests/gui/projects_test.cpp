@@ -189,7 +189,8 @@ TEST_F(ProjectsTest, ChoosingAProjectLoadsItsImagesAndFillsTheStripFromItsFolder
 {
     const std::vector<qint64> ids = seed({
         {path("Start.dproj"), {}, {}, {}},
-        {path("A.dproj"), generatedFolder("X"), writeImage("icon.png", {1200, 800}), {}, {false, true, false, false}},
+        {path("A.dproj"), generatedFolder("X"), writeImage("icon.png", {1200, 800}), {}, {false, true, false, false},
+         1, 300},
     });
     start();
     MainFormTestAccess f = form();
@@ -206,10 +207,10 @@ TEST_F(ProjectsTest, ChoosingAProjectLoadsItsImagesAndFillsTheStripFromItsFolder
     EXPECT_EQ(f.MView()->imageInfoText(1), "120 x 120");
     EXPECT_TRUE(f.FilesGenerated());
     EXPECT_EQ(f.LastOutputFolder(), path("X"));
-    // Built from the project's own check boxes (iPhone only) and its icon's proportions.
+    // Built from the project's own check boxes (iPhone only), 2x width and icon proportions.
     ASSERT_EQ(f.GenList().size(), 13u);
-    EXPECT_EQ(f.GenList()[9], (GenRec{400, 600, "iPhone_Launch2x"}));
-    EXPECT_EQ(f.GenList()[12], (GenRec{800, 1200, "iPhone_LaunchDark3x"}));
+    EXPECT_EQ(f.GenList()[9], (GenRec{300, 450, "iPhone_Launch2x"}));
+    EXPECT_EQ(f.GenList()[12], (GenRec{600, 900, "iPhone_LaunchDark3x"}));
     EXPECT_EQ(f.tblProjects().state(), RowState::Browse) << "loading never edits the row";
     EXPECT_TRUE(m_dialogs.texts().isEmpty()) << joined(m_dialogs.texts());
 }

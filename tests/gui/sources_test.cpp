@@ -257,6 +257,22 @@ TEST_F(SourcesTest, AClickWhileSamplingStoresTheIconPixelAndEndsSampling)
     EXPECT_EQ(stored(Column::PickColor).toInt(), 0xFFFFFF);
 }
 
+TEST_F(SourcesTest, SamplingReadsTheColourChannelsWhateverTheirAlpha)
+{
+    QImage translucent(3, 1, QImage::Format_ARGB32);
+    translucent.setPixel(0, 0, qRgba(255, 0, 0, 128));
+    translucent.setPixel(1, 0, qRgba(0, 0, 255, 0));
+    translucent.setPixel(2, 0, qRgba(0, 255, 0, 1));
+    ASSERT_TRUE(translucent.save(image("translucent.png")));
+    startOn(image("translucent.png"));
+    m_form->show();
+    form().btnPickColor()->click();
+    for (const auto &[x, colour] : {std::pair{0, 0x0000FF}, {1, 0xFF0000}, {2, 0x00FF00}}) {
+        mouse(icon(), QEvent::MouseMove, onStrip(x));
+        EXPECT_EQ(form().cbBackground()->value(), colour) << "pixel " << x;
+    }
+}
+
 TEST_F(SourcesTest, TheLaunchViewSamplesTheIconImage)
 {
     startOn(image("strip.png"), image("green.png"));
