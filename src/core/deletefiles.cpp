@@ -32,6 +32,11 @@ int deleteFiles(const QStringList &paths)
 {
     int count = 0;
     for (const QString &path : paths) {
+        // A file its owner made read-only is kept, as a read-only file refuses deletion on
+        // Windows; the folder's permissions alone would let it go here.
+        const QFileInfo entry(path);
+        if (!entry.isSymLink() && entry.exists() && !(entry.permissions() & QFileDevice::WriteOwner))
+            continue;
         // QFile::remove unlinks the entry itself, so a link goes and its target stays.
         if (QFile::remove(path))
             ++count;

@@ -15,7 +15,8 @@
 QStringList matchingFiles(const QString &folder, const QString &mask);
 
 // Deletes each path outright and gives how many deletions succeeded. A path that cannot be
-// deleted (gone already, access denied) is passed over without a word.
+// deleted (gone already, access denied) or a read-only file (no write permission for its
+// owner; a link never counts as one) is passed over without a word.
 int deleteFiles(const QStringList &paths);
 
 // deleteFiles(matchingFiles(folder, mask)).

@@ -18,8 +18,10 @@ namespace {
 
 // Comments and processing instructions become nodes, so an entry holding one is refused
 // rather than silently overwritten. Whitespace-only text is dropped, so an entry holding
-// only line breaks counts as empty.
-constexpr unsigned parseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration;
+// only line breaks counts as empty. Parsed as a fragment, so that text and elements beside
+// the document element become nodes and can be refused; otherwise the parser skips them.
+constexpr unsigned parseOptions =
+    pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration | pugi::parse_fragment;
 
 constexpr QByteArrayView cdataOpen = "<![CDATA[";
 constexpr QByteArrayView cdataClose = "]]>";
@@ -187,6 +189,27 @@ EntryRewrite rewriteEntries(const QByteArray &document, const std::vector<EntryT
                         .arg(columnOf(text, offset))
                         .arg(offset));
     }
+    // An XML document has exactly one element at its top, and no text beside it.
+    bool seenElement = false;
+    for (const pugi::xml_node node : xml.children()) {
+        const pugi::xml_node_type type = node.type();
+        const bool outside = type == pugi::node_pcdata || type == pugi::node_cdata
+            || (type == pugi::node_element && seenElement);
+        if (outside) {
+            qsizetype offset = std::clamp<qsizetype>(node.offset_debug(), 0, text.size());
+            while (offset < text.size() && isXmlSpace(text.at(offset)))
+                ++offset;
+            throw Error(QStringLiteral("Cannot load the project file \"%1\": Content outside the document element at "
+                                       "line %2, column %3 (offset %4).")
+                            .arg(fileName)
+                            .arg(lineOf(text, offset))
+                            .arg(columnOf(text, offset))
+                            .arg(offset));
+        }
+        seenElement = seenElement || type == pugi::node_element;
+    }
+    if (!seenElement)
+        throw Error(QStringLiteral("Cannot load the project file \"%1\": No document element found.").arg(fileName));
     const bool asciiOnly = !wide && declaresNonUnicodeEncoding(xml);
 
     EntryRewrite result;

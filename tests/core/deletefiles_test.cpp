@@ -84,6 +84,24 @@ TEST(DeleteMatchingFiles, FileGoneBeforeItsTurnIsNotCountedAndThePassGoesOn)
     EXPECT_TRUE(entries(dir.path()).isEmpty());
 }
 
+TEST(DeleteMatchingFiles, ReadOnlyFilesStayUncountedAndTheOthersGo)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out");
+    for (const char *name : {"a.png", "locked.png", "b.png"})
+        touch(out + '/' + name);
+    touch(dir.filePath("locked-target.png"));
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QFile::setPermissions(out + "/locked.png", readOnly);
+    QFile::setPermissions(dir.filePath("locked-target.png"), readOnly);
+    // The link itself is no read-only file, whatever it points at.
+    QFile::link(dir.filePath("locked-target.png"), out + "/link.png");
+
+    EXPECT_EQ(DeleteMatchingFiles(out, "*.*"), 3);
+    EXPECT_EQ(entries(out), QStringList{"locked.png"});
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("locked-target.png")));
+}
+
 TEST(DeleteMatchingFiles, UndeletableFilesStayUncounted)
 {
     if (geteuid() == 0)

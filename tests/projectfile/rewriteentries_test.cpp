@@ -177,6 +177,20 @@ TEST(RewriteEntries, ReportsWhereTheDocumentIsNotWellFormed)
                                                   "at line 3, column 11 (offset 40)."));
     }
     EXPECT_THROW(rewriteEntries("", {}, "P"), Error);
+    // The parser takes these, but an XML document has one element and no text beside it.
+    for (const char *outside : {"<Project/><Project/>", "<Project/>\r\njunk", "junk<Project/>",
+                                "<Project/><![CDATA[x]]>"}) {
+        try {
+            rewriteEntries(outside, {}, QStringLiteral("/dev/P.dproj"));
+            ADD_FAILURE() << "no error for " << outside;
+        } catch (const Error &error) {
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Cannot load the project file \"/dev/P.dproj\": ")))
+                << error.what();
+        }
+    }
+    // What may stand beside it.
+    EXPECT_NO_THROW(rewriteEntries("<?xml version=\"1.0\"?>\r\n<!-- c --><?pi x?>\r\n<Project/>\r\n<!-- d -->\r\n",
+                                   {}, "P"));
     // UTF-16 with a lone low surrogate.
     EXPECT_THROW(rewriteEntries(QByteArray("\xFF\xFE<\x00\x00\xDC<\x00", 8), {}, "P"), Error);
 }
