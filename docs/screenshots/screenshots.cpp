@@ -4,6 +4,7 @@
 #include "addprojform.h"
 #include "database.h"
 #include "dialogs.h"
+#include "folderlistview.h"
 #include "imagedlgform.h"
 #include "mainform.h"
 #include "projecttable.h"
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLinearGradient>
-#include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -187,10 +187,9 @@ int main(int argc, char *argv[])
         imageDialog.resize(830, 519);
         imageDialog.show();
         settle();
-        if (auto *list = imageDialog.findChild<QListWidget *>()) {
-            const auto found = list->findItems(QStringLiteral("AppIcon"), Qt::MatchStartsWith);
-            if (!found.isEmpty())
-                list->setCurrentItem(found.first());
+        if (auto *list = imageDialog.findChild<FolderListView *>()) {
+            if (const QModelIndex item = list->indexOf(QDir(art).filePath(QStringLiteral("AppIcon.png"))); item.isValid())
+                list->setCurrentIndex(item);
         }
         settle();
         ok = save(imageDialog, output, QStringLiteral("imagedialog.png")) && ok;

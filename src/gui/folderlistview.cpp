@@ -2,11 +2,13 @@
 
 #include "folderentriesmodel.h"
 
+#include <QAbstractItemDelegate>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 
 #include <algorithm>
 
@@ -87,15 +89,30 @@ QStringList FolderListView::names() const
     return m_model->listing().folders + m_model->listing().files;
 }
 
-// One column width for all, that of the widest name (up to a limit), as in a file manager. It
+// One column width for all, that of the widest item (up to a limit), as in a file manager. The
+// delegate measures the widest name with its icon and margins, so no name is cut short; it
 // follows the font, which the dialog may set after the first listing.
 void FolderListView::updateGridSize()
 {
-    int widest = 0;
-    for (const QString &name : names())
-        widest = std::max(widest, fontMetrics().horizontalAdvance(name));
+    const QStringList shown = names();
+    const QFontMetrics metrics = fontMetrics();
+    int widest = -1;
+    int widestAdvance = -1;
+    for (int row = 0; row < shown.size(); ++row) {
+        if (const int advance = metrics.horizontalAdvance(shown.at(row)); advance > widestAdvance) {
+            widest = row;
+            widestAdvance = advance;
+        }
+    }
     const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    setGridSize(QSize(icon + std::min(widest, MaxNameWidth) + ItemPadding, std::max(icon, fontMetrics().height()) + 4));
+    QSize item(icon, std::max(icon, metrics.height()));
+    if (widest >= 0) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        item = itemDelegate()->sizeHint(option, m_model->index(widest, 0));
+    }
+    const int widthLimit = icon + MaxNameWidth + ItemPadding;
+    setGridSize(QSize(std::min(item.width() + ItemPadding, widthLimit), item.height() + 4));
 }
 
 void FolderListView::changeEvent(QEvent *event)

@@ -150,8 +150,10 @@ void ImageDlgForm::connectHandlers()
     });
 
     // Breadcrumb and list always show the same folder, whichever of them moved.
-    connect(ShellBreadCrumb, &Breadcrumb::pathChanged, cxShellListView1,
-            [this](const QString &path) { cxShellListView1->setFolder(path); });
+    connect(ShellBreadCrumb, &Breadcrumb::pathChanged, cxShellListView1, [this](const QString &path) {
+        cxShellListView1->setFolder(path);
+        updateActions();
+    });
     connect(cxShellListView1, &FolderListView::folderEntered, ShellBreadCrumb,
             [this](const QString &path) { ShellBreadCrumb->setSelectedPath(path); });
     connect(cxShellListView1, &FolderListView::upRequested, aUpLevel, &QAction::trigger);
@@ -210,6 +212,8 @@ void ImageDlgForm::cxShellListView1SelectItem(const QModelIndex &Item, bool)
     SelectedFile = QDir::toNativeSeparators(cxShellListView1->pathOf(Item));
     if (IsReadableImage(SelectedFile))
         showPreview(SelectedFile);
+    // The buttons follow the choice at once, not only at the next idle pass.
+    updateActions();
 }
 
 void ImageDlgForm::cxShellListView1ExecuteItem(const QString &APath, bool &AHandled)

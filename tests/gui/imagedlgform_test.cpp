@@ -149,6 +149,19 @@ TEST_F(ImageDlgFormTest, TheColumnsFitTheLongestNameAlsoAfterTheFontChanges)
         << "a name must not be cut short when the font grows after the folder was listed";
 }
 
+TEST_F(ImageDlgFormTest, TheButtonsFollowTheChoiceWithoutWaitingForAnIdlePass)
+{
+    auto dialog = open(photos());
+    ImageDlgFormTestAccess access{*dialog};
+    select(access, photo("red.png"));
+    EXPECT_TRUE(access.aAddImage()->isEnabled());
+    select(access, photo("sub"));
+    EXPECT_FALSE(access.aAddImage()->isEnabled());
+
+    access.ShellBreadCrumb()->setSelectedPath(QDir::rootPath());
+    EXPECT_FALSE(access.aUpLevel()->isEnabled()) << "Up follows the folder at once";
+}
+
 TEST_F(ImageDlgFormTest, RecordsEverySelectionChangeAndPreviewsOnlyReadableFiles)
 {
     auto dialog = open(photos());
