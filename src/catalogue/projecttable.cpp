@@ -74,10 +74,7 @@ void ProjectTable::open()
     m_rows = std::move(rows);
     m_open = true;
     m_current = m_rows.empty() ? -1 : 0;
-    m_state = RowState::Browse;
-    m_pending = {};
-    m_modified = false;
-    m_returnTo = -1;
+    endPending();
     notify(TableChange::RowsChanged);
     notify(TableChange::Scrolled);
     if (m_current >= 0)
@@ -93,10 +90,7 @@ void ProjectTable::close()
     m_rows.clear();
     m_open = false;
     m_current = -1;
-    m_state = RowState::Browse;
-    m_pending = {};
-    m_modified = false;
-    m_returnTo = -1;
+    endPending();
     notify(TableChange::RowsChanged);
     if (wasPending)
         notify(TableChange::StateChanged);
@@ -201,10 +195,7 @@ void ProjectTable::post()
         m_rows[m_current] = std::move(stored);
     }
 
-    m_pending = {};
-    m_state = RowState::Browse;
-    m_modified = false;
-    m_returnTo = -1;
+    endPending();
     notify(TableChange::RowsChanged);
     notify(TableChange::StateChanged);
     if (idAssigned)
@@ -217,9 +208,7 @@ void ProjectTable::cancel()
     if (m_state == RowState::Insert) {
         discardInsert();
     } else if (m_state == RowState::Edit) {
-        m_pending = {};
-        m_state = RowState::Browse;
-        m_modified = false;
+        endPending();
         notify(TableChange::StateChanged);
         for (const QString &column : columnNames())
             notify(TableChange::FieldChanged, column);
@@ -255,9 +244,7 @@ void ProjectTable::remove()
     m_rows.erase(m_rows.begin() + m_current);
     // The next row takes the place of the deleted one; after the last row, the previous one.
     m_current = std::min(m_current, static_cast<int>(m_rows.size()) - 1);
-    m_state = RowState::Browse;
-    m_pending = {};
-    m_modified = false;
+    endPending();
     notify(TableChange::RowsChanged);
     if (wasEditing)
         notify(TableChange::StateChanged);
@@ -407,25 +394,30 @@ void ProjectTable::settle()
     if (m_modified) {
         post();
     } else if (m_state == RowState::Edit) {
-        m_pending = {};
-        m_state = RowState::Browse;
+        endPending();
         notify(TableChange::StateChanged);
     } else {
         discardInsert();
     }
 }
 
-void ProjectTable::discardInsert()
+// The current row back in browse state; its pending values and the insert's return row go.
+void ProjectTable::endPending()
 {
     m_pending = {};
     m_state = RowState::Browse;
     m_modified = false;
+    m_returnTo = -1;
+}
+
+void ProjectTable::discardInsert()
+{
     const int rows = static_cast<int>(m_rows.size());
     if (m_returnTo >= 0 && m_returnTo < rows)
         m_current = m_returnTo;
     else
         m_current = rows > 0 ? 0 : -1;
-    m_returnTo = -1;
+    endPending();
     notify(TableChange::RowsChanged);
     notify(TableChange::StateChanged);
     notify(TableChange::Scrolled);

@@ -129,6 +129,7 @@ private:
     void requireOpen() const;
     void requireNotNotifying() const;
     void settle();
+    void endPending();
     void discardInsert();
     const Row *currentValues() const;
     void notify(TableChange::Kind kind, const QString &column = {});

@@ -2,6 +2,7 @@
 
 namespace {
 
+// A stored current row: there is one, and it is not being edited or inserted.
 bool ready(const CommandState &state)
 {
     return state.hasCurrentProject && !state.isProjectEditing;
@@ -26,12 +27,12 @@ bool projectGroupsEnabled(const CommandState &state)
 
 bool aClearEnabled(const CommandState &state)
 {
-    return state.hasCurrentProject && state.outputFolderSet && !state.isProjectEditing;
+    return state.outputFolderSet && ready(state);
 }
 
 bool aProjectEnabled(const CommandState &state)
 {
-    return state.hasCurrentProject && state.filesGenerated && state.projectFileSet && !state.isProjectEditing;
+    return state.filesGenerated && state.projectFileSet && ready(state);
 }
 
 bool datasetPostEnabled(const CommandState &state)

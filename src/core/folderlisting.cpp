@@ -7,16 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-void sortNaturally(QStringList &names)
-{
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return compareNaturally(a, b) < 0; });
-}
-
-} // namespace
-
 FolderListing listFolder(const QString &folder, const QStringList &patterns)
 {
     QList<QRegularExpression> masks;

@@ -1,5 +1,7 @@
 #include "naturalcompare.h"
 
+#include <algorithm>
+
 namespace {
 
 qsizetype endOfDigits(const QString &text, qsizetype from)
@@ -48,4 +50,9 @@ int compareNaturally(const QString &a, const QString &b)
         return i < a.size() ? 1 : -1;
     // Equal but for letter case or leading zeros: a fixed order all the same.
     return a.compare(b);
+}
+
+void sortNaturally(QStringList &names)
+{
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return compareNaturally(a, b) < 0; });
 }

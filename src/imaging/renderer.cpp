@@ -41,22 +41,19 @@ Image renderTarget(const Image &source, const GenRec &target, const RenderOption
 {
     checkInputs(source, target, options);
     const ImageSize box{target.Width, target.Height};
-    Image image;
+    // The colour reduction comes before the resampling, which brings in new colours; the
+    // writer builds the file's palette again from the final image.
     if (cache) {
-        // The colour reduction comes before the resampling, which brings in new colours; the
-        // writer builds the file's palette again from the final image.
         const Image &coloured = cache->colourStep(source, options.format);
         const Image &fitted = cache->fitted(coloured, box, options.filter);
         StageTimer timer(&cache->times().resample);
-        image = fitted.clone();
+        Image image = fitted.clone();
         shape(image, target, options);
-    } else if (options.format == Format256Colors) {
-        image = fitInto(reduceTo256Colours(source), box, options.filter);
-        shape(image, target, options);
-    } else {
-        image = fitInto(source, box, options.filter);
-        shape(image, target, options);
+        return image;
     }
+    Image image = options.format == Format256Colors ? fitInto(reduceTo256Colours(source), box, options.filter)
+                                                    : fitInto(source, box, options.filter);
+    shape(image, target, options);
     return image;
 }
 

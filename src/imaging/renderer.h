@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image.h"
+#include "resamplefilter.h"
 #include "targetlist.h"
 
 #include <QByteArray>
@@ -14,7 +15,7 @@ struct RenderOptions
 {
     int background = 0xFFFFFF; // Windows colour value 0x00BBGGRR
     int format = 2; // 1 "256 Colors", 2 "True Color"; any other value converts nothing
-    int filter = 6; // resampling filter value 0..11
+    int filter = DefaultResampleFilter; // resampling filter value 0..11
     int compression = 6; // PNG compression level 1..10
 };
 

@@ -89,18 +89,20 @@ GenRecList buildTargets(const Platforms &platforms, int twoxWidth, int sourceWid
     const double q = sourceHeight > 0 ? double(sourceWidth) / double(sourceHeight) : 1.0;
     const int T = twoxWidth;
     const int H2 = saturate(std::trunc(double(T) * q));
+    const int W3 = twice(T);
+    const int H3 = twice(H2);
 
     if (platforms.iPhone) {
         list.push_back({1024, 1024, QStringLiteral("iOS_AppStore1024")});
         list.push_back({T, H2, QStringLiteral("iPhone_Launch2x")});
         list.push_back({T, H2, QStringLiteral("iPhone_LaunchDark2x")});
-        list.push_back({twice(T), twice(H2), QStringLiteral("iPhone_Launch3x")});
-        list.push_back({twice(T), twice(H2), QStringLiteral("iPhone_LaunchDark3x")});
+        list.push_back({W3, H3, QStringLiteral("iPhone_Launch3x")});
+        list.push_back({W3, H3, QStringLiteral("iPhone_LaunchDark3x")});
     }
     if (platforms.iPad) {
         // Named 2x, sized as the iPhone 3x images.
-        list.push_back({twice(T), twice(H2), QStringLiteral("iPad_Launch2x")});
-        list.push_back({twice(T), twice(H2), QStringLiteral("iPad_LaunchDark2x")});
+        list.push_back({W3, H3, QStringLiteral("iPad_Launch2x")});
+        list.push_back({W3, H3, QStringLiteral("iPad_LaunchDark2x")});
     }
     return list;
 }

@@ -5,8 +5,6 @@
 
 #include <QDir>
 
-#include <algorithm>
-
 QStringList listThumbnailFiles(const QString &folder)
 {
     if (folder.isEmpty())
@@ -16,8 +14,7 @@ QStringList listThumbnailFiles(const QString &folder)
     // QDir::System, so do broken links and devices.
     QStringList names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
     names.removeIf([](const QString &name) { return !IsReadableImage(name); });
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return compareNaturally(a, b) < 0; });
+    sortNaturally(names);
 
     QStringList paths;
     paths.reserve(names.size());

@@ -16,11 +16,15 @@ namespace {
 QByteArray readProjectFile(const QString &projectFile)
 {
     QFile file(projectFile);
+    const auto fail = [&] {
+        throw Error(QStringLiteral("Cannot read the project file \"%1\". %2")
+                        .arg(QDir::toNativeSeparators(projectFile), file.errorString()));
+    };
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot read the project file \"%1\". %2").arg(QDir::toNativeSeparators(projectFile), file.errorString()));
+        fail();
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read the project file \"%1\". %2").arg(QDir::toNativeSeparators(projectFile), file.errorString()));
+        fail();
     return bytes;
 }
 
