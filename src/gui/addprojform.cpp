@@ -136,7 +136,7 @@ AddProjForm::AddProjForm(QWidget *owner)
     // The button follows the text as the user types or chooses, and whenever the application
     // is idle.
     connect(cbWizProjectFile, &QComboBox::editTextChanged, this, &AddProjForm::aAddUpdate);
-    m_idle = new IdleUpdater([this] { aAddUpdate(); }, this);
+    new IdleUpdater([this] { aAddUpdate(); }, this);
     aAddUpdate();
 
     cbWizProjectFile->setFocus();

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class IdleUpdater;
 class PathComboBox;
 class QAction;
 class QLabel;
@@ -35,7 +34,4 @@ public:
     void aAddUpdate();
     void aAddExecute();
     void btnCancelClick();
-
-private:
-    IdleUpdater *m_idle = nullptr;
 };

@@ -180,6 +180,12 @@ void Breadcrumb::leaveEditor()
     m_pages->setCurrentWidget(m_segmentsPage);
 }
 
+void Breadcrumb::chooseSegment(const QString &path)
+{
+    if (!setSelectedPath(path))
+        browseParent();
+}
+
 void Breadcrumb::rebuildSegments()
 {
     // A segment's own click leads here, so the old widgets go once their signals are done.
@@ -218,10 +224,7 @@ void Breadcrumb::rebuildSegments()
             button->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         }
-        connect(button, &QToolButton::clicked, this, [this, path] {
-            if (!setSelectedPath(path))
-                browseParent();
-        });
+        connect(button, &QToolButton::clicked, this, [this, path] { chooseSegment(path); });
         m_segmentsLayout->insertWidget(at++, button);
         m_segments.push_back({path, separator, button});
     }
@@ -256,10 +259,7 @@ void Breadcrumb::fitSegments()
     }
     for (size_t i = hidden; i-- > 0;) {
         const QString path = m_segments[i].path;
-        menu->addAction(escapeMnemonic(segmentCaption(path)), this, [this, path] {
-            if (!setSelectedPath(path))
-                browseParent();
-        });
+        menu->addAction(escapeMnemonic(segmentCaption(path)), this, [this, path] { chooseSegment(path); });
     }
     m_overflow->setVisible(hidden > 0);
 }

@@ -62,6 +62,9 @@ private:
 
     void rebuildSegments();
     void fitSegments();
+    // A segment or its overflow entry chosen: a folder gone meanwhile gives way to the nearest
+    // one still there.
+    void chooseSegment(const QString &path);
     void acceptEditedPath();
     void leaveEditor();
 

@@ -1,6 +1,5 @@
 #include "glyph.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>

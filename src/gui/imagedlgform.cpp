@@ -8,6 +8,7 @@
 #include "idleupdater.h"
 #include "imageloader.h"
 #include "imageview.h"
+#include "look.h"
 #include "qimageconversion.h"
 #include "readableimage.h"
 
@@ -55,11 +56,8 @@ void ImageDlgForm::compose()
     // Resizable, with the system menu and the close box but no minimise or maximise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    // A dialog takes no font from its owner; Tahoma where installed, the closest sans serif
-    // elsewhere.
-    QFont dialogFont = font();
-    dialogFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Segoe UI"), dialogFont.family()});
-    dialogFont.setPixelSize(14);
+    // A dialog takes no font from its owner.
+    const QFont dialogFont = lookFont(font(), 14);
     setFont(dialogFont);
     QFont barFont = dialogFont;
     barFont.setPixelSize(13);

@@ -35,3 +35,11 @@ void applyLook(QApplication &application)
     palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0xC9, 0xCF, 0xD6));
     application.setPalette(palette);
 }
+
+QFont lookFont(const QFont &base, int pixelSize)
+{
+    QFont font = base;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Segoe UI"), base.family()});
+    font.setPixelSize(pixelSize);
+    return font;
+}

@@ -14,6 +14,7 @@
 #include "rowbinder.h"
 #include "schema.h"
 #include "thumbnailstrip.h"
+#include "updatesession.h"
 #include "version.h"
 
 #include <QDir>
@@ -71,7 +72,7 @@ void MainForm::FormCreate()
     PrepareDatabase();
 
     // An update archive left by an earlier update is not needed any more.
-    const QString archive = appFile(QStringLiteral("Glimmerix.CAB"));
+    const QString archive = appFile(UpdateSession::ArchiveName);
     if (QFileInfo(archive).isFile())
         QFile::remove(archive);
 

@@ -88,7 +88,8 @@ private:
     void guarded(const std::function<void()> &handler);
     // Wires an action: its update rule runs once more before it, and a disabled action does
     // not run.
-    void connectAction(QAction *action, void (MainForm::*updateRule)(), void (MainForm::*execute)());
+    void connectAction(QAction *action, void (MainForm::*updateRule)(const CommandState &),
+                       void (MainForm::*execute)());
 
     CommandState commandState() const;
     bool HasCurrentProject() const;
@@ -96,20 +97,20 @@ private:
 
     // Commands and their update rules.
     void aAddProjectExecute();
-    void aAddProjectUpdate();
+    void aAddProjectUpdate(const CommandState &state);
     void aGenerateExecute();
-    void aGenerateUpdate();
+    void aGenerateUpdate(const CommandState &state);
     void aProjectExecute();
-    void aProjectUpdate();
+    void aProjectUpdate(const CommandState &state);
     void aClearExecute();
-    void aClearUpdate();
+    void aClearUpdate(const CommandState &state);
     void aF1HelpExecute();
     void DatasetPost1Execute();
-    void DatasetPost1Update();
+    void DatasetPost1Update(const CommandState &state);
     void DatasetCancel1Execute();
-    void DatasetCancel1Update();
+    void DatasetCancel1Update(const CommandState &state);
     void DatasetDelete1Execute();
-    void DatasetDelete1Update();
+    void DatasetDelete1Update(const CommandState &state);
 
     // Plain buttons and the views.
     void btnHelpClick();
@@ -141,6 +142,8 @@ private:
     void PrepareDatabase();
     void SaveBaseSettings();
     void setUpHelp();
+    // The help router, set up first when start-up stopped before its help step.
+    ::HelpRouter &ensureHelpRouter();
 
     // State.
     QString MyIniFileName;

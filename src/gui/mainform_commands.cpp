@@ -9,12 +9,13 @@
 
 #include <QAction>
 
-void MainForm::connectAction(QAction *action, void (MainForm::*updateRule)(), void (MainForm::*execute)())
+void MainForm::connectAction(QAction *action, void (MainForm::*updateRule)(const CommandState &),
+                             void (MainForm::*execute)())
 {
     connect(action, &QAction::triggered, this, [this, action, updateRule, execute] {
         guarded([this, action, updateRule, execute] {
             if (updateRule)
-                (this->*updateRule)();
+                (this->*updateRule)(commandState());
             if (!action->isEnabled())
                 return;
             (this->*execute)();
@@ -25,13 +26,15 @@ void MainForm::connectAction(QAction *action, void (MainForm::*updateRule)(), vo
 void MainForm::updateActions()
 {
     guarded([this] {
-        aGenerateUpdate();
-        aProjectUpdate();
-        DatasetPost1Update();
-        DatasetCancel1Update();
-        aClearUpdate();
-        aAddProjectUpdate();
-        DatasetDelete1Update();
+        // Gathered once for the whole pass.
+        const CommandState state = commandState();
+        aGenerateUpdate(state);
+        aProjectUpdate(state);
+        DatasetPost1Update(state);
+        DatasetCancel1Update(state);
+        aClearUpdate(state);
+        aAddProjectUpdate(state);
+        DatasetDelete1Update(state);
     });
 }
 
@@ -49,46 +52,44 @@ CommandState MainForm::commandState() const
     return state;
 }
 
-void MainForm::aAddProjectUpdate()
+void MainForm::aAddProjectUpdate(const CommandState &state)
 {
-    aAddProject->setEnabled(aAddProjectEnabled(commandState()));
+    aAddProject->setEnabled(aAddProjectEnabled(state));
 }
 
-void MainForm::aGenerateUpdate()
+void MainForm::aGenerateUpdate(const CommandState &state)
 {
-    const CommandState state = commandState();
-    layGroupPlatforms->setEnabled(projectGroupsEnabled(state));
-    // The other three groups follow the platforms group.
-    const bool groupsEnabled = layGroupPlatforms->isEnabled();
-    layGroupProjectOptions->setEnabled(groupsEnabled);
-    layGroupCurrentProject->setEnabled(groupsEnabled);
-    layGroupFilter->setEnabled(groupsEnabled);
+    // All four groups take the rule's value itself; isEnabled() read back from one of them
+    // would also reflect a disabled ancestor.
+    const bool groupsEnabled = projectGroupsEnabled(state);
+    for (LayoutGroup *group : {layGroupPlatforms, layGroupProjectOptions, layGroupCurrentProject, layGroupFilter})
+        group->setEnabled(groupsEnabled);
     aGenerate->setEnabled(aGenerateEnabled(state));
 }
 
-void MainForm::aClearUpdate()
+void MainForm::aClearUpdate(const CommandState &state)
 {
-    aClear->setEnabled(aClearEnabled(commandState()));
+    aClear->setEnabled(aClearEnabled(state));
 }
 
-void MainForm::aProjectUpdate()
+void MainForm::aProjectUpdate(const CommandState &state)
 {
-    aProject->setEnabled(aProjectEnabled(commandState()));
+    aProject->setEnabled(aProjectEnabled(state));
 }
 
-void MainForm::DatasetPost1Update()
+void MainForm::DatasetPost1Update(const CommandState &state)
 {
-    DatasetPost1->setEnabled(datasetPostEnabled(commandState()));
+    DatasetPost1->setEnabled(datasetPostEnabled(state));
 }
 
-void MainForm::DatasetCancel1Update()
+void MainForm::DatasetCancel1Update(const CommandState &state)
 {
-    DatasetCancel1->setEnabled(datasetCancelEnabled(commandState()));
+    DatasetCancel1->setEnabled(datasetCancelEnabled(state));
 }
 
-void MainForm::DatasetDelete1Update()
+void MainForm::DatasetDelete1Update(const CommandState &state)
 {
-    DatasetDelete1->setEnabled(datasetDeleteEnabled(commandState()));
+    DatasetDelete1->setEnabled(datasetDeleteEnabled(state));
 }
 
 void MainForm::DatasetPost1Execute()

@@ -14,19 +14,21 @@ void MainForm::setUpHelp()
     HelpRouter = new ::HelpRouter(this, m_dialogs, QDir(m_appFolder).filePath(QStringLiteral("Glimmerix.qch")));
 }
 
-void MainForm::aF1HelpExecute()
+::HelpRouter &MainForm::ensureHelpRouter()
 {
-    // Start-up may have stopped before its help step; help still works then.
     if (!HelpRouter)
         setUpHelp();
-    HelpRouter->showContext(90);
+    return *HelpRouter;
+}
+
+void MainForm::aF1HelpExecute()
+{
+    ensureHelpRouter().showContext(90);
 }
 
 void MainForm::btnHelpClick()
 {
-    if (!HelpRouter)
-        setUpHelp();
-    HelpRouter->showContents();
+    ensureHelpRouter().showContents();
 }
 
 void MainForm::btnCheckUpdatesClick()

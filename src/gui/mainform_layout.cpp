@@ -9,6 +9,7 @@
 #include "imagecombobox.h"
 #include "imageview.h"
 #include "layoutgroup.h"
+#include "look.h"
 #include "progressbar.h"
 #include "projectlookup.h"
 #include "ribbon.h"
@@ -106,10 +107,7 @@ void MainForm::composeWindow()
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("FMX Glimmerix"));
     setWindowIcon(glyph(QStringLiteral("glimmerix")));
-    QFont windowFont = font();
-    windowFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Segoe UI"), windowFont.family()});
-    windowFont.setPixelSize(13);
-    setFont(windowFont);
+    setFont(lookFont(font(), 13));
     setStyleSheet(QString::fromLatin1(StyleSheet));
 
     composeActions();

@@ -55,11 +55,7 @@ void MainForm::loadSourceImage(ImageView &view, const QString &column)
     // The dialog opens where the current path, pending or stored, points.
     const QString P = tblProjects.asString(column);
     ImageDlgForm dialog(this, m_dialogs, extractFilePath(P));
-    dialog.setHelpHandler([this](int context) {
-        if (!HelpRouter)
-            setUpHelp();
-        HelpRouter->showContext(context);
-    });
+    dialog.setHelpHandler([this](int context) { ensureHelpRouter().showContext(context); });
     if (m_dialogs.runModal(dialog) != QDialog::Accepted)
         return;
 

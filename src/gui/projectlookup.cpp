@@ -11,8 +11,10 @@ ProjectLookup::ProjectLookup(ProjectTable &table, QWidget *parent) : QComboBox(p
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(20);
     connect(this, &QComboBox::activated, this, [this](int index) { setValue(itemData(index).toLongLong()); });
+    // Every change to the set of rows (opening and closing included) comes as RowsChanged; a
+    // move of the current row alone leaves the list as it is.
     m_table.addListener([this](const TableChange &change) {
-        if (change.kind == TableChange::RowsChanged || change.kind == TableChange::Scrolled)
+        if (change.kind == TableChange::RowsChanged)
             reload();
     });
 }
