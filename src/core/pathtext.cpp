@@ -69,6 +69,6 @@ QString defaultOutputFolder(const QString &projectFile, QChar delimiter)
 
 QString GenFileName(const QString &outputFolder, const QString &id, QChar delimiter)
 {
-    const QString extension = id == QStringLiteral("Icon_MainIcon") ? QStringLiteral(".ico") : QStringLiteral(".png");
+    const QString extension = id == MainIconID ? QStringLiteral(".ico") : QStringLiteral(".png");
     return includeTrailingDelimiter(outputFolder, delimiter) + id + extension;
 }

@@ -36,6 +36,9 @@ bool isProjectFilePath(const QString &path, QChar delimiter = hostDelimiter());
 // extension ".dproj"), a delimiter unless that text already ends with one, then "Glimmerix".
 QString defaultOutputFolder(const QString &projectFile, QChar delimiter = hostDelimiter());
 
+// The ID of the Windows icon entry that a generation run appends, and whose file is an ICO.
+inline const QString MainIconID = QStringLiteral("Icon_MainIcon");
+
 // The path of a target's generated file: the output folder with a trailing delimiter, the
-// ID, and ".ico" for "Icon_MainIcon" (exact match), ".png" for every other ID.
+// ID, and ".ico" for MainIconID (exact match), ".png" for every other ID.
 QString GenFileName(const QString &outputFolder, const QString &id, QChar delimiter = hostDelimiter());

@@ -1,5 +1,8 @@
 #include "imageview.h"
 
+#include "imageloader.h"
+#include "qimageconversion.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -31,6 +34,17 @@ void ImageView::clear()
     m_image = QImage(1, 1, QImage::Format_ARGB32);
     m_image.fill(m_background);
     invalidateCache();
+}
+
+bool ImageView::loadFromFile(const QString &path)
+{
+    const LoadResult loaded = loadImage(path);
+    if (!loaded) {
+        clear();
+        return false;
+    }
+    setImage(toQImage(*loaded.image));
+    return true;
 }
 
 QRectF ImageView::fittedRect() const

@@ -23,6 +23,9 @@ public:
     void setImage(const QImage &image);
     const QImage &image() const { return m_image; }
     void clear();
+    // Shows an image file, its format found by its extension and else by its content. A file
+    // that does not decode leaves the view cleared; the result says which it was.
+    bool loadFromFile(const QString &path);
     bool hasImage() const { return m_image.width() > 1; }
 
     // Widget coordinates to image coordinates through the fitted drawing: a position in the

@@ -4,11 +4,9 @@
 #include "addprojform.h"
 #include "boundcheckbox.h"
 #include "dialogs.h"
-#include "imageloader.h"
 #include "imageview.h"
 #include "pathtext.h"
 #include "projectlookup.h"
-#include "qimageconversion.h"
 #include "spinedit.h"
 #include "thumbnailstrip.h"
 
@@ -20,11 +18,8 @@ namespace {
 // else leaves the view empty without a word.
 void loadIntoView(ImageView &view, const QString &path)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return;
-    const LoadResult loaded = loadImage(path);
-    if (loaded)
-        view.setImage(toQImage(*loaded.image));
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        view.loadFromFile(path);
 }
 
 } // namespace

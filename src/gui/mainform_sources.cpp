@@ -7,10 +7,8 @@
 #include "dialogs.h"
 #include "helprouter.h"
 #include "imagedlgform.h"
-#include "imageloader.h"
 #include "imageview.h"
 #include "pathtext.h"
-#include "qimageconversion.h"
 
 #include <QToolButton>
 
@@ -61,11 +59,7 @@ void MainForm::loadSourceImage(ImageView &view, const QString &column)
 
     // Loaded before the row enters edit state, so an error here leaves the row as it was.
     // A file that does not decode leaves the view empty and is recorded all the same.
-    const LoadResult loaded = loadImage(dialog.SelectedFile);
-    if (loaded)
-        view.setImage(toQImage(*loaded.image));
-    else
-        view.clear();
+    view.loadFromFile(dialog.SelectedFile);
     // On an empty catalogue this begins a new row, whose row change clears both views again.
     if (!IsProjectEditing())
         tblProjects.edit();

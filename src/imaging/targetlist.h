@@ -30,9 +30,6 @@ struct Platforms
 // of the image the launch proportions come from.
 GenRecList buildTargets(const Platforms &platforms, int twoxWidth, int sourceWidth, int sourceHeight);
 
-// The ID of the Windows icon entry that a generation run appends, and whose file is an ICO.
-inline const QString MainIconID = QStringLiteral("Icon_MainIcon");
-
 // True for the IDs drawn from the launch image when one is loaded.
 bool isLaunchTarget(const QString &id);
 // True for the App Store image, which is always opaque.
