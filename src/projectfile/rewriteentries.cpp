@@ -1,6 +1,8 @@
 #include "rewriteentries.h"
 
 #include "error.h"
+#include "unicodecheck.h"
+#include "wellformedness.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -53,14 +55,37 @@ std::optional<QStringConverter::Encoding> wideEncoding(const QByteArray &bytes)
     return std::nullopt;
 }
 
+[[noreturn]] void throwNotUnicode(const QString &fileName)
+{
+    throw Error(QStringLiteral("Cannot load the project file \"%1\": its text is not valid Unicode.").arg(fileName));
+}
+
+bool isValid(const QByteArray &bytes, QStringConverter::Encoding encoding)
+{
+    switch (encoding) {
+    case QStringConverter::Utf16BE:
+        return isValidUtf16(bytes, true);
+    case QStringConverter::Utf16LE:
+        return isValidUtf16(bytes, false);
+    case QStringConverter::Utf32BE:
+        return isValidUtf32(bytes, true);
+    case QStringConverter::Utf32LE:
+        return isValidUtf32(bytes, false);
+    default:
+        return isValidUtf8(bytes);
+    }
+}
+
 // Converts with the byte-order mark kept as a character, so that converting back gives the
 // same bytes.
 QString decode(const QByteArray &bytes, QStringConverter::Encoding encoding, const QString &fileName)
 {
+    if (!isValid(bytes, encoding))
+        throwNotUnicode(fileName);
     QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     QString text = decoder(bytes);
     if (decoder.hasError())
-        throw Error(QStringLiteral("Cannot load the project file \"%1\": its text is not valid Unicode.").arg(fileName));
+        throwNotUnicode(fileName);
     return text;
 }
 
@@ -78,7 +103,8 @@ int lineOf(const QByteArray &text, qsizetype offset)
 // Characters of the line up to the offset, counted from 1.
 int columnOf(const QByteArray &text, qsizetype offset)
 {
-    const qsizetype lineStart = text.lastIndexOf('\n', offset - 1) + 1;
+    // A negative start would search from the end.
+    const qsizetype lineStart = offset == 0 ? 0 : text.lastIndexOf('\n', offset - 1) + 1;
     return int(QString::fromUtf8(text.mid(lineStart, offset - lineStart)).size()) + 1;
 }
 
@@ -162,6 +188,40 @@ bool isSettable(const pugi::xml_node &entry)
     return first == entry.last_child() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata);
 }
 
+[[noreturn]] void throwLoadError(const QByteArray &text, qsizetype offset, const QString &reason, const QString &fileName)
+{
+    throw Error(QStringLiteral("Cannot load the project file \"%1\": %2 at line %3, column %4 (offset %5).")
+                    .arg(fileName, reason)
+                    .arg(lineOf(text, offset))
+                    .arg(columnOf(text, offset))
+                    .arg(offset));
+}
+
+// The tree the entries are found in comes from a lenient parser, so the document is refused
+// here when a conforming parser would refuse it: the IDE would not load it either.
+void checkWellFormed(const QByteArray &text, bool singleByte, const QString &fileName)
+{
+    // A document in a single-byte encoding is read as Latin-1: the markup is ASCII in all of
+    // them, and every byte stands for a character XML allows or refuses alike.
+    qsizetype bom = 0;
+    QString document;
+    if (singleByte) {
+        document = QString::fromLatin1(text);
+    } else {
+        if (!isValidUtf8(text))
+            throwNotUnicode(fileName);
+        if (text.startsWith("\xEF\xBB\xBF"))
+            bom = 3;
+        document = QString::fromUtf8(QByteArrayView(text).sliced(bom));
+    }
+    const std::optional<XmlFault> fault = firstWellFormednessFault(document);
+    if (!fault)
+        return;
+    const qsizetype characters = std::clamp<qsizetype>(fault->offset, 0, document.size());
+    const qsizetype offset = singleByte ? characters : bom + QStringView(document).first(characters).toUtf8().size();
+    throwLoadError(text, offset, fault->reason, fileName);
+}
+
 struct Splice
 {
     qsizetype end = 0;
@@ -182,12 +242,8 @@ EntryRewrite rewriteEntries(const QByteArray &document, const std::vector<EntryT
     const pugi::xml_parse_result parsed = xml.load_buffer(text.constData(), size_t(text.size()), parseOptions,
                                                           pugi::encoding_utf8);
     if (!parsed) {
-        const qsizetype offset = std::clamp<qsizetype>(parsed.offset, 0, text.size());
-        throw Error(QStringLiteral("Cannot load the project file \"%1\": %2 at line %3, column %4 (offset %5).")
-                        .arg(fileName, QString::fromUtf8(parsed.description()))
-                        .arg(lineOf(text, offset))
-                        .arg(columnOf(text, offset))
-                        .arg(offset));
+        throwLoadError(text, std::clamp<qsizetype>(parsed.offset, 0, text.size()),
+                       QString::fromUtf8(parsed.description()), fileName);
     }
     // An XML document has exactly one element at its top, and no text beside it.
     bool seenElement = false;
@@ -211,6 +267,7 @@ EntryRewrite rewriteEntries(const QByteArray &document, const std::vector<EntryT
     if (!seenElement)
         throw Error(QStringLiteral("Cannot load the project file \"%1\": No document element found.").arg(fileName));
     const bool asciiOnly = !wide && declaresNonUnicodeEncoding(xml);
+    checkWellFormed(text, asciiOnly, fileName);
 
     EntryRewrite result;
     // Keyed by where each change begins, so that the document is rebuilt in one pass and an

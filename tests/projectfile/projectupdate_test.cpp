@@ -136,6 +136,8 @@ TEST_F(ProjectUpdate, AFailedRewriteLeavesTheProjectFileAsItWasAndKeepsTheBackup
          "<Project><PropertyGroup><A>old</A></PropertyGroup><PropertyGroup><A><B/></A></PropertyGroup></Project>",
          "\"A\""},
         {"not well-formed", "<Project><PropertyGroup><A>old</A></PropertyGroup>", "Proj.dproj"},
+        {"a bare ampersand", "<Project><PropertyGroup><A>R & D</A></PropertyGroup></Project>", "Proj.dproj"},
+        {"a lone surrogate in UTF-16", QByteArray("\xFF\xFE<\0P\0/\0>\0\x00\xD8", 12), "not valid Unicode"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

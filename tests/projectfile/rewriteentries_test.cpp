@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 using Ids = std::vector<const char *>;
@@ -191,8 +193,113 @@ TEST(RewriteEntries, ReportsWhereTheDocumentIsNotWellFormed)
     // What may stand beside it.
     EXPECT_NO_THROW(rewriteEntries("<?xml version=\"1.0\"?>\r\n<!-- c --><?pi x?>\r\n<Project/>\r\n<!-- d -->\r\n",
                                    {}, "P"));
-    // UTF-16 with a lone low surrogate.
-    EXPECT_THROW(rewriteEntries(QByteArray("\xFF\xFE<\x00\x00\xDC<\x00", 8), {}, "P"), Error);
+    // Content before the document element, at the very start and further on.
+    for (const auto &[document, where] : {std::pair{"junk<Project>\r\n</Project>", "line 1, column 1 (offset 0)"},
+                                    std::pair{"<!-- c -->\r\n  junk<Project/>", "line 2, column 3 (offset 14)"}}) {
+        try {
+            rewriteEntries(QByteArray(document), {}, QStringLiteral("/dev/P.dproj"));
+            ADD_FAILURE() << "no error for " << document;
+        } catch (const Error &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Cannot load the project file \"/dev/P.dproj\": Content outside the "
+                                                      "document element at %1.")
+                                           .arg(QString::fromUtf8(where)));
+        }
+    }
+}
+
+// Each of these passes a lenient parser; an XML parser must refuse them all.
+TEST(RewriteEntries, RefusesWhatIsNotWellFormedXml)
+{
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"bare ampersand", "<Project><PropertyGroup><A>R & D</A></PropertyGroup></Project>"},
+        {"ampersand in an attribute", "<Project><PropertyGroup Condition=\"a&b\"><A/></PropertyGroup></Project>"},
+        {"duplicate attribute", "<Project><PropertyGroup Condition=\"1\" Condition=\"2\"><A/></PropertyGroup></Project>"},
+        {"duplicate namespace", "<Project xmlns=\"u\" xmlns=\"v\"><PropertyGroup><A/></PropertyGroup></Project>"},
+        {"undeclared entity", "<Project><PropertyGroup><A>&nbsp;</A></PropertyGroup></Project>"},
+        {"undeclared entity in an untouched entry", "<Project><PropertyGroup><A/><B>&copy;</B></PropertyGroup></Project>"},
+        {"less-than in an attribute", "<Project><PropertyGroup Condition=\"a<b\"><A/></PropertyGroup></Project>"},
+        {"reference to no character", "<Project><PropertyGroup><A/><B>&#0;</B></PropertyGroup></Project>"},
+        {"reference to a surrogate", "<Project><PropertyGroup><A/><B>&#xD800;</B></PropertyGroup></Project>"},
+        {"reference beyond Unicode", "<Project><PropertyGroup><A/><B>&#x110000;</B></PropertyGroup></Project>"},
+        {"control character", "<Project><PropertyGroup><A/><B>\x01</B></PropertyGroup></Project>"},
+        {"NUL byte", QByteArray("<Project><PropertyGroup><A/><B>\0</B></PropertyGroup></Project>", 47)},
+        {"double hyphen in a comment", "<Project><!-- a -- b --><PropertyGroup><A/></PropertyGroup></Project>"},
+        {"CDATA end in text", "<Project><PropertyGroup><A/><B>]]></B></PropertyGroup></Project>"},
+        {"attributes run together", "<Project><PropertyGroup a=\"1\"b=\"2\"><A/></PropertyGroup></Project>"},
+        {"declaration not at the start", " <?xml version=\"1.0\"?><Project><PropertyGroup><A/></PropertyGroup></Project>"},
+        {"undeclared prefix", "<Project><PropertyGroup><x:A/></PropertyGroup></Project>"},
+        {"invalid UTF-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?><Project><PropertyGroup><A/><B>\xE9</B></PropertyGroup></Project>"},
+        // Entities declared here could hide entries from this program that the IDE sees.
+        {"document type declaration", "<!DOCTYPE Project [<!ENTITY e \"<A/>\">]><Project><PropertyGroup>&e;</PropertyGroup></Project>"},
+    };
+    for (const auto &[name, in] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            rewriteEntries(in, entriesFor({"A"}), QStringLiteral("/dev/P.dproj"));
+            ADD_FAILURE() << "no error";
+        } catch (const Error &error) {
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Cannot load the project file \"/dev/P.dproj\": ")))
+                << error.what();
+        }
+    }
+}
+
+TEST(RewriteEntries, RefusesTextThatIsNotValidUnicode)
+{
+    const auto utf16le = [](std::initializer_list<char16_t> units) {
+        QByteArray bytes;
+        for (const char16_t u : units)
+            bytes += char(u & 0xFF), bytes += char(u >> 8);
+        return bytes;
+    };
+    const auto utf32be = [](std::initializer_list<char32_t> units) {
+        QByteArray bytes;
+        for (const char32_t u : units)
+            bytes += char(u >> 24), bytes += char((u >> 16) & 0xFF), bytes += char((u >> 8) & 0xFF), bytes += char(u & 0xFF);
+        return bytes;
+    };
+    const QString before = QStringLiteral("<Project><PropertyGroup><A/><B>");
+    const QString after = QStringLiteral("</B></PropertyGroup></Project>");
+    const auto wrap16 = [&](std::initializer_list<char16_t> odd) {
+        QByteArray bytes = utf16le({0xFEFF});
+        for (const QChar c : before)
+            bytes += utf16le({c.unicode()});
+        bytes += utf16le(odd);
+        for (const QChar c : after)
+            bytes += utf16le({c.unicode()});
+        return bytes;
+    };
+    const auto wrap32 = [&](std::initializer_list<char32_t> odd) {
+        QByteArray bytes = utf32be({0xFEFF});
+        for (const QChar c : before)
+            bytes += utf32be({c.unicode()});
+        bytes += utf32be(odd);
+        for (const QChar c : after)
+            bytes += utf32be({c.unicode()});
+        return bytes;
+    };
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"UTF-16, lone high surrogate", wrap16({0xD800})},
+        {"UTF-16, lone low surrogate", wrap16({0xDC00})},
+        {"UTF-16, lone low surrogate at the start", QByteArray("\xFF\xFE<\x00\x00\xDC<\x00", 8)},
+        {"UTF-16, odd length", wrap16({u'x'}) + 'x'},
+        {"UTF-32, beyond U+10FFFF", wrap32({0x110000})},
+        {"UTF-32, far beyond", wrap32({0xFFFFFFFF})},
+        {"UTF-32, surrogate", wrap32({0xDFFF})},
+    };
+    for (const auto &[name, in] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            rewriteEntries(in, entriesFor({"A"}), QStringLiteral("/dev/P.dproj"));
+            ADD_FAILURE() << "no error";
+        } catch (const Error &error) {
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("Cannot load the project file \"/dev/P.dproj\": its text is not valid Unicode."));
+        }
+    }
+    // A pair of surrogates and the last code point are fine.
+    EXPECT_NO_THROW(rewriteEntries(wrap16({0xD83D, 0xDE00}), entriesFor({"A"}), "P"));
+    EXPECT_NO_THROW(rewriteEntries(wrap32({0x10FFFF}), entriesFor({"A"}), "P"));
 }
 
 } // namespace
