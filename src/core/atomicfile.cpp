@@ -1,21 +1,187 @@
 #include "atomicfile.h"
 
 #include "error.h"
+#include "temporaryfiles.h"
+#include "uniquefd.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-void writeFileAtomically(const QString &path, const QByteArray &bytes)
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString reasonOf(int error)
 {
-    QSaveFile file(path);
-    const auto fail = [&](const QString &reason) {
-        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(QFileInfo(path).absoluteFilePath(), reason));
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        fail(file.errorString());
-    if (file.write(bytes) != bytes.size())
-        fail(file.errorString());
-    // commit() flushes, checks every earlier write and renames the temporary file over the target.
-    if (!file.commit())
-        fail(file.errorString());
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The file a link names is the one replaced, as editors do, so the link survives.
+QString resolvedTarget(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return info.absoluteFilePath();
+    return info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
+}
+
+int writeAll(int fd, const QByteArray &bytes, off_t at = -1)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const size_t size = size_t(bytes.size() - done);
+        const ssize_t n = at < 0 ? ::write(fd, bytes.constData() + done, size)
+                                 : ::pwrite(fd, bytes.constData() + done, size, at + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        done += n;
+    }
+    return 0;
+}
+
+std::optional<QByteArray> readAll(int fd)
+{
+    QByteArray bytes;
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return bytes;
+        bytes.append(buffer, n);
+        at += n;
+    }
+}
+
+// Sets the content of the open file to the bytes and reads it back; the reason when that fails.
+std::optional<QString> replaceContent(int fd, const QByteArray &bytes)
+{
+    if (const int error = writeAll(fd, bytes, 0))
+        return reasonOf(error);
+    if (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0)
+        return reasonOf(errno);
+    const std::optional<QByteArray> back = readAll(fd);
+    if (!back)
+        return reasonOf(errno);
+    if (*back != bytes)
+        return QStringLiteral("what was read back differs from what was written");
+    return std::nullopt;
+}
+
+class Writer
+{
+public:
+    Writer(const QString &path, const QByteArray &bytes)
+        : m_shown(QFileInfo(path).absoluteFilePath()), m_target(resolvedTarget(path)),
+          m_nativeTarget(QFile::encodeName(m_target)), m_folder(QFileInfo(m_target).absolutePath()), m_bytes(bytes)
+    {
+    }
+
+    [[noreturn]] void fail(const QString &reason) const
+    {
+        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(m_shown, reason));
+    }
+
+    void write(const AtomicWriteOptions &options)
+    {
+        struct stat existing = {};
+        const bool exists = ::stat(m_nativeTarget.constData(), &existing) == 0;
+        if (exists) {
+            if (S_ISDIR(existing.st_mode))
+                fail(QStringLiteral("The path is a folder."));
+            if (options.refuseReadOnly && (existing.st_mode & 0222) == 0)
+                fail(QStringLiteral("The file is read-only."));
+            if (::faccessat(AT_FDCWD, m_nativeTarget.constData(), W_OK, AT_EACCESS) != 0)
+                fail(errno == EACCES ? QStringLiteral("The file is not writable.") : reasonOf(errno) + u'.');
+        }
+
+        removeStaleTemporaryFiles(m_folder);
+        // Until it has the old file's mode, the new one is for its owner's eyes only.
+        m_temporary = createTemporaryFile(m_target, exists ? 0600 : 0666);
+        if (!m_temporary.fd) {
+            const int error = m_temporary.error;
+            if (exists && options.keepOwnerOrWriteInPlace && (error == EACCES || error == EPERM))
+                return writeInPlace(QStringLiteral("The folder \"%1\" takes no new files (%2)").arg(m_folder, reasonOf(error)));
+            fail(QStringLiteral("Cannot create a file in the folder \"%1\": %2.").arg(m_folder, reasonOf(error)));
+        }
+        const int fd = m_temporary.fd.get();
+        if (exists && options.keepOwnerOrWriteInPlace && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
+            && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+            const int error = errno;
+            if (error != EPERM)
+                fail(reasonOf(error) + u'.');
+            discardTemporary();
+            return writeInPlace(QStringLiteral("Its owner and group cannot be given to a new file (%1)").arg(reasonOf(error)));
+        }
+        // The permission bits only, as a change of content clears set-ID bits anyway.
+        if (exists && ::fchmod(fd, existing.st_mode & 0777) != 0)
+            fail(reasonOf(errno) + u'.');
+        if (const int error = writeAll(fd, m_bytes))
+            fail(reasonOf(error) + u'.');
+        if (m_temporary.path.isEmpty()) {
+            if (const int error = nameTemporaryFile(m_temporary, m_target))
+                fail(reasonOf(error) + u'.');
+        }
+        if (::rename(m_temporary.path.constData(), m_nativeTarget.constData()) != 0)
+            fail(reasonOf(errno) + u'.');
+        m_temporary.path.clear();
+    }
+
+    ~Writer() { discardTemporary(); }
+    Writer(const Writer &) = delete;
+    Writer &operator=(const Writer &) = delete;
+
+private:
+    void discardTemporary()
+    {
+        if (!m_temporary.path.isEmpty())
+            ::unlink(m_temporary.path.constData());
+        m_temporary.path.clear();
+        m_temporary.fd.reset();
+    }
+
+    // Not atomic: the caller's backup is what makes this safe. The file is checked after the
+    // write, and its earlier content put back when the write fails.
+    void writeInPlace(const QString &why)
+    {
+        const UniqueFd fd(::open(m_nativeTarget.constData(), O_RDWR | O_CLOEXEC));
+        if (!fd)
+            fail(QStringLiteral("%1, and the file cannot be opened to be written in place: %2.").arg(why, reasonOf(errno)));
+        const std::optional<QByteArray> earlier = readAll(fd.get());
+        if (!earlier)
+            fail(QStringLiteral("%1, and the file cannot be read to be written in place: %2.").arg(why, reasonOf(errno)));
+        const std::optional<QString> failure = replaceContent(fd.get(), m_bytes);
+        if (!failure)
+            return;
+        const bool restored = !replaceContent(fd.get(), *earlier);
+        fail(QStringLiteral("%1, and writing the file in place failed: %2. %3")
+                 .arg(why, *failure,
+                      restored ? QStringLiteral("Its earlier content was put back.")
+                               : QStringLiteral("Its earlier content could not be put back.")));
+    }
+
+    const QString m_shown;
+    const QString m_target;
+    const QByteArray m_nativeTarget;
+    const QString m_folder;
+    const QByteArray &m_bytes;
+    TemporaryFile m_temporary;
+};
+
+} // namespace
+
+void writeFileAtomically(const QString &path, const QByteArray &bytes, const AtomicWriteOptions &options)
+{
+    Writer writer(path, bytes);
+    writer.write(options);
 }

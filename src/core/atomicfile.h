@@ -3,7 +3,22 @@
 #include <QByteArray>
 #include <QString>
 
+struct AtomicWriteOptions
+{
+    // A file without write permission for anyone is refused, also where the user could
+    // override that (root): read-only means read-only.
+    bool refuseReadOnly = false;
+    // The new file keeps the old one's owner and group as well as its mode. Where a new file
+    // cannot get them, or the folder takes no new files, the file is written in place instead,
+    // checked by reading it back, and put back as it was when that fails. Meant for a
+    // document whose earlier content is kept elsewhere (a backup).
+    bool keepOwnerOrWriteInPlace = false;
+};
+
 // Writes the bytes whole to a temporary file in the target's folder and renames it over the
 // target, so a failure never leaves a truncated or empty file behind. An existing file keeps
-// its permissions. Throws Error("Cannot create file \"<path>\". <reason>") on any failure.
-void writeFileAtomically(const QString &path, const QByteArray &bytes);
+// its permissions; a link keeps pointing at the file it names, which is replaced. Stale
+// temporary files of killed writes into the same folder are removed first.
+// Throws Error("Cannot create file \"<path>\". <reason>") on any failure; when the fallback
+// of writing in place fails too, the reason names the folder and why.
+void writeFileAtomically(const QString &path, const QByteArray &bytes, const AtomicWriteOptions &options = {});

@@ -73,7 +73,9 @@ ProjectUpdateResult updateProjectFile(const QString &projectFile, const QString 
     }
 
     EntryRewrite rewrite = rewriteEntries(original, entries, QDir::toNativeSeparators(projectFile));
-    writeFileAtomically(projectFile, rewrite.document);
+    // The backup holds the earlier content, so the file may be written in place where a new
+    // file cannot take its place with the same owner.
+    writeFileAtomically(projectFile, rewrite.document, {.refuseReadOnly = true, .keepOwnerOrWriteInPlace = true});
 
     result.updatedCount = rewrite.updatedCount;
     result.missingIds = std::move(rewrite.missingIds);

@@ -1,5 +1,6 @@
 #include "atomicfile.h"
 #include "error.h"
+#include "printers.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -7,6 +8,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 TEST(AtomicFile, ReplacesTheFileAndKeepsItsPermissions)
 {
@@ -35,4 +40,42 @@ TEST(AtomicFile, FailureNamesTheFileAndLeavesNothing)
         EXPECT_TRUE(e.message().startsWith("Cannot create file \"" + path + "\". ")) << e.what();
     }
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// A write killed half-way leaves its temporary file behind; the next write into that folder
+// removes such files, but only its own kind, and none that another writer still holds.
+TEST(AtomicFile, RemovesStaleTemporaryFilesOfItsOwnOnly)
+{
+    QTemporaryDir dir;
+    const auto make = [&](const char *name, bool old) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        writeFile(path, "partial");
+        if (old) {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+            EXPECT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        return path;
+    };
+    make("Proj.dproj.glimmerix-Ab12Cd.tmp", true);
+    make("a.png.glimmerix-000000.tmp", true);
+    const QStringList kept = {"Proj.dproj.Ab12Cd",              // someone else's pattern
+                              "Proj.dproj.glimmerix-Ab12C.tmp", // not quite ours
+                              "Proj.dproj.glimmerix-Ab12Cd.tmp.txt",
+                              "a.ini.glimmerix-young0.tmp",     // may be a write in progress
+                              "a.ini.glimmerix-locked.tmp"};    // is one
+    for (const QString &name : kept)
+        make(name.toUtf8().constData(), !name.contains(QStringLiteral("young")));
+    // A writer in progress holds a lock on its file.
+    const int held = open(QFile::encodeName(dir.filePath("a.ini.glimmerix-locked.tmp")).constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+
+    writeFileAtomically(dir.filePath("a.ini"), "content");
+
+    close(held);
+    QStringList expected = kept;
+    expected << "a.ini";
+    expected.sort();
+    EXPECT_EQ(entries(dir.path()), expected);
 }

@@ -1,5 +1,6 @@
 #include "projectupdate.h"
 
+#include "asnobody.h"
 #include "error.h"
 #include "printers.h"
 #include "testfiles.h"
@@ -11,6 +12,12 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -243,6 +250,146 @@ TEST_F(ProjectUpdate, ARealProjectFileChangesOnlyInItsEntryLines)
     EXPECT_EQ(changed, 9);
     EXPECT_EQ(readFile(projectFile()), expectedLines.join('\n'));
     EXPECT_EQ(readFile(result.backupPath), original);
+}
+
+struct FileStatus
+{
+    mode_t mode;
+    uid_t uid;
+    gid_t gid;
+};
+
+FileStatus statusOf(const QString &path)
+{
+    struct stat st = {};
+    EXPECT_EQ(stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return {st.st_mode & 07777, st.st_uid, st.st_gid};
+}
+
+void setStatus(const QString &path, mode_t mode, uid_t uid, gid_t gid)
+{
+    ASSERT_EQ(chown(QFile::encodeName(path).constData(), uid, gid), 0) << path.toStdString();
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+}
+
+// Project files on disk as users meet them: read-only, owned by someone else, in a folder
+// that takes no new files.
+class ProjectFileOnDisk : public ProjectUpdate
+{
+protected:
+    const QByteArray m_original = "<Project><PropertyGroup><A>old</A></PropertyGroup></Project>";
+    const QByteArray m_updated = "<Project><PropertyGroup><A>Proj\\Glimmerix\\A.png</A></PropertyGroup></Project>";
+
+    void SetUp() override
+    {
+        writeFile(projectFile(), m_original);
+        generate({"A.png"});
+        QDir().mkpath(backupFolder());
+    }
+
+    // The folders a user must pass through, and the backup folder, open to "nobody".
+    void openToNobody(const UserIds &nobody) const
+    {
+        setStatus(m_dir.path(), 0755, 0, 0);
+        setStatus(path(QStringLiteral("Dev")), 0755, 0, 0);
+        setStatus(backupFolder(), 0755, nobody.uid, nobody.gid);
+    }
+
+    QString updateAsNobody(rlim_t fileSizeLimit = RLIM_INFINITY) const
+    {
+        const std::optional<QString> message = runAsNobody(
+            [this] {
+                update({"A"});
+                return QString();
+            },
+            fileSizeLimit);
+        return message.value_or(QStringLiteral("not run"));
+    }
+};
+
+TEST_F(ProjectFileOnDisk, AReadOnlyFileIsRefusedAndKeepsItsMode)
+{
+    for (const mode_t mode : {0444, 0400, 0440}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(chmod(QFile::encodeName(projectFile()).constData(), mode), 0);
+        try {
+            update({"A"});
+            ADD_FAILURE() << "no error";
+        } catch (const Error &error) {
+            EXPECT_TRUE(error.message().contains(QFileInfo(projectFile()).absoluteFilePath())) << error.what();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("read-only"))) << error.what();
+        }
+        EXPECT_EQ(readFile(projectFile()), m_original);
+        EXPECT_EQ(statusOf(projectFile()).mode, mode);
+    }
+}
+
+TEST_F(ProjectFileOnDisk, TheRewrittenFileKeepsModeOwnerAndGroup)
+{
+    const std::optional<UserIds> nobody = nobodyIds();
+    if (geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root and the user nobody to give a file to another user";
+    setStatus(projectFile(), 0640, nobody->uid, nobody->gid);
+
+    update({"A"});
+
+    EXPECT_EQ(readFile(projectFile()), m_updated);
+    const FileStatus status = statusOf(projectFile());
+    EXPECT_EQ(status.mode, 0640u);
+    EXPECT_EQ(status.uid, nobody->uid);
+    EXPECT_EQ(status.gid, nobody->gid);
+}
+
+// A user may write the file, but cannot give a new file its owner: the file is written in place.
+TEST_F(ProjectFileOnDisk, AnOwnerThatCannotBeKeptIsKeptByWritingInPlace)
+{
+    const std::optional<UserIds> nobody = nobodyIds();
+    if (geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root and the user nobody to act as another user";
+    openToNobody(*nobody);
+    setStatus(path(QStringLiteral("Dev")), 0777, 0, 0);
+    setStatus(projectFile(), 0664, 0, nobody->gid);
+
+    EXPECT_EQ(updateAsNobody(), QString());
+
+    EXPECT_EQ(readFile(projectFile()), m_updated);
+    const FileStatus status = statusOf(projectFile());
+    EXPECT_EQ(status.mode, 0664u);
+    EXPECT_EQ(status.uid, 0u);
+    EXPECT_EQ(status.gid, nobody->gid);
+}
+
+TEST_F(ProjectFileOnDisk, AWritableFileInAFolderThatTakesNoNewFilesIsWrittenInPlace)
+{
+    const std::optional<UserIds> nobody = nobodyIds();
+    if (geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root and the user nobody to act as another user";
+    openToNobody(*nobody);
+    setStatus(projectFile(), 0644, nobody->uid, nobody->gid);
+
+    EXPECT_EQ(updateAsNobody(), QString());
+
+    EXPECT_EQ(readFile(projectFile()), m_updated);
+    EXPECT_EQ(statusOf(projectFile()).uid, nobody->uid);
+    EXPECT_EQ(readFile(backupFile("Proj.20261216120000.dproj")), m_original);
+    EXPECT_EQ(entries(path(QStringLiteral("Dev"))), QStringList({"Proj", "Proj.dproj"}));
+}
+
+TEST_F(ProjectFileOnDisk, AFailedWriteInPlaceNamesTheFolderAndPutsTheFileBack)
+{
+    const std::optional<UserIds> nobody = nobodyIds();
+    if (geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root and the user nobody to act as another user";
+    openToNobody(*nobody);
+    setStatus(projectFile(), 0644, nobody->uid, nobody->gid);
+
+    // The new content is longer than the old; a write beyond the limit fails as on a full disk.
+    const QString message = updateAsNobody(rlim_t(m_original.size() + 8));
+
+    EXPECT_TRUE(message.contains(QStringLiteral("\"%1\"").arg(QFileInfo(projectFile()).absoluteFilePath()))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("\"%1\"").arg(QDir(path(QStringLiteral("Dev"))).absolutePath()))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(strerror(EFBIG)))) << message.toStdString();
+    EXPECT_EQ(readFile(projectFile()), m_original);
 }
 
 } // namespace
