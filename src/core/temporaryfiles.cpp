@@ -1,12 +1,13 @@
 #include "temporaryfiles.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -35,10 +36,18 @@ QByteArray temporaryPath(const QString &target)
     return QFile::encodeName(info.absolutePath()) + '/' + name + suffix;
 }
 
-const QRegularExpression &temporaryName()
+// "<anything>.glimmerix-XXXXXX.tmp", X a letter or digit.
+bool isTemporaryName(QByteArrayView name)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(\A.*\.glimmerix-[A-Za-z0-9]{6}\.tmp\z)"));
-    return pattern;
+    constexpr QByteArrayView marker = ".glimmerix-";
+    constexpr QByteArrayView extension = ".tmp";
+    constexpr qsizetype tail = marker.size() + 6 + extension.size();
+    if (name.size() < tail || !name.endsWith(extension) || !name.sliced(name.size() - tail).startsWith(marker))
+        return false;
+    const QByteArrayView letters = name.sliced(name.size() - 6 - extension.size(), 6);
+    return std::all_of(letters.begin(), letters.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
 }
 
 } // namespace
@@ -97,7 +106,7 @@ void removeStaleTemporaryFiles(const QString &folder)
         return;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     while (const dirent *entry = ::readdir(listing.get())) {
-        if (!temporaryName().match(QFile::decodeName(entry->d_name)).hasMatch())
+        if (!isTemporaryName(entry->d_name))
             continue;
         const QByteArray path = nativeFolder + '/' + entry->d_name;
         const UniqueFd fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
