@@ -18,8 +18,9 @@ QStringList matchingFiles(const QString &folder, const QString &mask)
     while (entries.hasNext()) {
         entries.next();
         const QFileInfo entry = entries.fileInfo();
-        // isDir() follows links; a link to a folder is still a file entry of this folder.
-        if (entry.isDir() && !entry.isSymLink())
+        // isDir() follows links, so a link to a folder is passed over like the folder itself:
+        // a folder is never matched, whatever way it is reached.
+        if (entry.isDir())
             continue;
         if (!QDir::match(pattern, entry.fileName()))
             continue;

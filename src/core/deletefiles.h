@@ -4,9 +4,9 @@
 #include <QStringList>
 
 // Emptying an output folder of its files. Every entry directly in the folder that is not a
-// folder counts as a file: hidden and system files, sockets, pipes and symbolic links
-// included. A link is a file entry of the folder and is removed as a link; neither a link
-// nor a sub-folder is ever followed or entered.
+// folder counts as a file: hidden and system files, sockets, pipes, links to files and
+// dangling links included. A link to a folder counts as a folder and stays. A link is removed
+// as a link; neither a link nor a sub-folder is ever followed or entered.
 
 // The paths of the folder's file entries whose names match the mask, in the order the file
 // system lists them: the folder with a trailing delimiter, then the entry's name. The mask

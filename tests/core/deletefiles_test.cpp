@@ -10,17 +10,18 @@
 
 #include <unistd.h>
 
-TEST(DeleteMatchingFiles, DeletesEveryFileEntryButNeitherEntersNorDeletesFolders)
+TEST(DeleteMatchingFiles, DeletesEveryFileEntryButNeitherEntersNorDeletesFoldersOrLinksToThem)
 {
     for (const bool trailingDelimiter : {false, true}) {
         SCOPED_TRACE(trailingDelimiter ? "folder with delimiter" : "folder without delimiter");
         OutputFolder folder;
 
-        // Five plain files (one hidden, one without extension) and three links, the dangling one
-        // included.
-        EXPECT_EQ(DeleteMatchingFiles(trailingDelimiter ? folder.out + '/' : folder.out, "*.*"), 8);
+        // Five plain files (one hidden, one without extension), the link to a file and the
+        // dangling link; the link to a folder counts as a folder.
+        EXPECT_EQ(DeleteMatchingFiles(trailingDelimiter ? folder.out + '/' : folder.out, "*.*"), 7);
 
-        EXPECT_EQ(entries(folder.out), QStringList{"sub"});
+        EXPECT_EQ(entries(folder.out), (QStringList{"link-dir", "sub"}));
+        EXPECT_TRUE(QFileInfo(folder.out + "/link-dir").isSymLink());
         EXPECT_EQ(entries(folder.out + "/sub"), (QStringList{"deeper", "inner.png"}));
         EXPECT_TRUE(QFileInfo::exists(folder.out + "/sub/deeper/x.png"));
         // A link goes as a link: what it points at stays.
@@ -36,6 +37,7 @@ TEST(DeleteMatchingFiles, PathsJoinTheFolderAsGivenWithOneDelimiter)
         const QStringList paths = matchingFiles(given, "*.*");
         EXPECT_TRUE(paths.contains(folder.out + "/a.png")) << paths.join(", ").toStdString();
         EXPECT_FALSE(paths.contains(folder.out + "/sub"));
+        EXPECT_FALSE(paths.contains(folder.out + "/link-dir"));
     }
 }
 

@@ -52,12 +52,13 @@ TEST_F(ClearTest, DeletesEveryFileOfTheFolderButNoFolderAndNoLinkTarget)
         EXPECT_EQ(m_dialogs.messages()[0].text, question(out + suffix));
         EXPECT_EQ(m_dialogs.messages()[0].type, MessageType::Confirmation);
         EXPECT_EQ(m_dialogs.messages()[0].buttons, MessageButtons::YesNo);
-        EXPECT_EQ(m_dialogs.messages()[1].text, "8 Images Deleted");
+        EXPECT_EQ(m_dialogs.messages()[1].text, "7 Images Deleted");
         EXPECT_EQ(m_dialogs.messages()[1].type, MessageType::Information);
         EXPECT_EQ(m_dialogs.messages()[1].buttons, MessageButtons::Ok);
 
-        EXPECT_EQ(entries(out), QStringList{"sub"});
+        EXPECT_EQ(entries(out), (QStringList{"link-dir", "sub"}));
         EXPECT_TRUE(QFileInfo::exists(out + "/sub/inner.png"));
+        EXPECT_TRUE(QFileInfo::exists(outside + "/dir/keep.png"));
         EXPECT_TRUE(QFileInfo::exists(outside + "/target.png"));
         EXPECT_TRUE(QFileInfo(outside + "/dir").isDir());
         EXPECT_EQ(form().MView()->imageCount(), 0);
