@@ -139,6 +139,8 @@ private:
     void GenerateImage(int Width, int Height, const QString &ID);
     void GenerateWindowsIcon();
     void BuildGenList();
+    // Why the list BuildGenList would build now cannot be rendered, or nothing when it can.
+    std::optional<QString> TargetSizeProblem() const;
     void PrepareDatabase();
     void SaveBaseSettings();
     void setUpHelp();

@@ -52,6 +52,11 @@ void MainForm::aGenerateExecute()
     // A run is never started from inside another one's message processing.
     if (m_run)
         return;
+    // Refused whole before the folder is made, so a run never stops half-way on a bad size.
+    if (const std::optional<QString> problem = TargetSizeProblem()) {
+        m_dialogs.showMessage(*problem, MessageType::Error, MessageButtons::Ok);
+        return;
+    }
 
     const QString Folder = tblProjects.asString(Column::OutputFolder);
     if (!QFileInfo(Folder).isDir())

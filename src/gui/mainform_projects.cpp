@@ -95,3 +95,13 @@ void MainForm::BuildGenList()
     const QImage &source = ImageEnViewSplash->hasImage() ? ImageEnViewSplash->image() : ImageEnViewIcon->image();
     GenList = buildTargets(platforms, cb2xWidth->value(), source.width(), source.height());
 }
+
+std::optional<QString> MainForm::TargetSizeProblem() const
+{
+    const Platforms platforms{cbAndroid->value(), cbIPhone->value(), cbIPad->value(), cbWindows->value()};
+    const bool fromLaunch = ImageEnViewSplash->hasImage();
+    const QImage &source = fromLaunch ? ImageEnViewSplash->image() : ImageEnViewIcon->image();
+    const int T = cb2xWidth->value();
+    return targetSizeProblem(buildTargets(platforms, T, source.width(), source.height()), T, source.width(),
+                             source.height(), fromLaunch);
+}

@@ -70,6 +70,24 @@ int twice(int value)
     return saturate(2.0 * value);
 }
 
+// H2 exactly as the list computes it.
+int launchHeight(int twoxWidth, double q)
+{
+    return saturate(std::trunc(double(twoxWidth) * q));
+}
+
+bool fits(int side)
+{
+    return side >= 1 && side <= MaxTargetSide;
+}
+
+// Whether every launch size made from this 2x width fits: T and H2, and their doubles.
+bool widthFits(int twoxWidth, double q)
+{
+    const int H2 = launchHeight(twoxWidth, q);
+    return fits(twoxWidth) && fits(H2) && fits(twice(twoxWidth)) && fits(twice(H2));
+}
+
 } // namespace
 
 GenRecList buildTargets(const Platforms &platforms, int twoxWidth, int sourceWidth, int sourceHeight)
@@ -88,7 +106,7 @@ GenRecList buildTargets(const Platforms &platforms, int twoxWidth, int sourceWid
     // zero: T = 22 with a 15 x 22 source gives 14, where integer T * w / h would give 15.
     const double q = sourceHeight > 0 ? double(sourceWidth) / double(sourceHeight) : 1.0;
     const int T = twoxWidth;
-    const int H2 = saturate(std::trunc(double(T) * q));
+    const int H2 = launchHeight(T, q);
     const int W3 = twice(T);
     const int H3 = twice(H2);
 
@@ -105,6 +123,48 @@ GenRecList buildTargets(const Platforms &platforms, int twoxWidth, int sourceWid
         list.push_back({W3, H3, QStringLiteral("iPad_LaunchDark2x")});
     }
     return list;
+}
+
+std::optional<QString> targetSizeProblem(const GenRecList &targets, int twoxWidth, int sourceWidth,
+                                         int sourceHeight, bool fromLaunchImage)
+{
+    const auto bad = std::find_if(targets.begin(), targets.end(),
+                                  [](const GenRec &t) { return !fits(t.Width) || !fits(t.Height); });
+    if (bad == targets.end())
+        return std::nullopt;
+
+    const QString source = fromLaunchImage ? QStringLiteral("a launch image of %1 x %2")
+                                           : QStringLiteral("an icon image of %1 x %2 (no launch image)");
+    QString text = QStringLiteral("The 2x Width of %1 with %2 gives the launch images a size of %3 x %4")
+                       .arg(twoxWidth)
+                       .arg(source.arg(sourceWidth).arg(sourceHeight))
+                       .arg(bad->Width)
+                       .arg(bad->Height);
+    const bool tooSmall = bad->Width < 1 || bad->Height < 1;
+    text += tooSmall ? QStringLiteral(".") : QStringLiteral(", more than %1 pixels a side.").arg(MaxTargetSide);
+
+    // The widths that fit form one run: H2 grows with T. Searched from the side that failed;
+    // MaxTargetSide / 2 is the largest T whose double still fits.
+    const double q = sourceHeight > 0 ? double(sourceWidth) / double(sourceHeight) : 1.0;
+    std::optional<int> suggestion;
+    if (tooSmall) {
+        for (int T = std::max(1, twoxWidth); T <= MaxTargetSide / 2 && !suggestion; ++T) {
+            if (widthFits(T, q))
+                suggestion = T;
+        }
+    } else {
+        for (int T = std::min(twoxWidth, MaxTargetSide / 2); T >= 1 && !suggestion; --T) {
+            if (widthFits(T, q))
+                suggestion = T;
+        }
+    }
+    if (!suggestion)
+        text += QStringLiteral(" No 2x Width fits these proportions; choose another launch image.");
+    else
+        text += QStringLiteral(" Choose a 2x Width of at %1 %2.")
+                    .arg(tooSmall ? QStringLiteral("least") : QStringLiteral("most"))
+                    .arg(*suggestion);
+    return text;
 }
 
 bool isLaunchTarget(const QString &id)

@@ -8,6 +8,7 @@
 #include "projectlookup.h"
 #include "ribbon.h"
 #include "screencursor.h"
+#include "spinedit.h"
 #include "thumbnailstrip.h"
 
 #include <QAbstractEventDispatcher>
@@ -147,6 +148,42 @@ TEST_F(GenerateTest, AnOutputFolderThatIsAFileShowsTheErrorAndChangesNothing)
     EXPECT_EQ(f.GenList(), earlier);
     EXPECT_FALSE(f.FilesGenerated());
     expectRestored();
+}
+
+TEST_F(GenerateTest, SizesThatCannotBeRenderedRefuseTheRunBeforeAnythingIsWritten)
+{
+    // What an emptied 2x Width editor gives, with a portrait launch image: H2 is 0.
+    const QString out = path("out");
+    startWithIcon({{.outputFolder = out, .platforms = {false, true, false, false}, .twoxSize = 1}});
+    MainFormTestAccess f = form();
+    f.ImageEnViewSplash()->setImage(filled(1080, 1920, Qt::blue));
+    f.MView()->clear();
+    f.MView()->appendImage(path("earlier.png"));
+    const GenRecList earlier{{1, 1, "Earlier"}};
+    f.GenList() = earlier;
+    f.FilesGenerated() = false;
+
+    run(f.aGenerate());
+
+    ASSERT_EQ(m_dialogs.messages().size(), 1u) << m_dialogs.texts().join('\n').toStdString();
+    EXPECT_EQ(m_dialogs.messages()[0].text,
+              "The 2x Width of 1 with a launch image of 1080 x 1920 gives the launch images a size of 1 x 0."
+              " Choose a 2x Width of at least 2.");
+    EXPECT_EQ(m_dialogs.messages()[0].type, MessageType::Error);
+    EXPECT_FALSE(QFileInfo::exists(out)) << "nothing written, not even the folder";
+    EXPECT_EQ(f.MView()->imageCount(), 1);
+    EXPECT_EQ(f.GenList(), earlier);
+    EXPECT_FALSE(f.FilesGenerated());
+    expectRestored();
+
+    // A width that fits lets the same project generate.
+    f.cb2xWidth()->setValue(2);
+    run(f.DatasetPost1());
+    m_dialogs.forget();
+    run(f.aGenerate());
+    EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(out + "/iPhone_Launch2x.png"));
+    EXPECT_TRUE(f.FilesGenerated());
 }
 
 TEST_F(GenerateTest, AFailedImageKeepsWhatWasWrittenAndRestoresTheWindow)

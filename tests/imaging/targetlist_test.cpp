@@ -121,3 +121,50 @@ TEST(TargetList, SourceChoiceByIdSubstring)
         EXPECT_EQ(isAppStoreTarget(c.id), c.appStore) << c.id.toStdString();
     }
 }
+
+TEST(TargetList, SizesThatCannotBeRenderedRefuseTheRunWithOneMessage)
+{
+    struct Case
+    {
+        Platforms platforms;
+        int T;
+        int w;
+        int h;
+        bool launchImage;
+        const char *problem; // nullptr: every target can be rendered
+    };
+    const Platforms all{true, true, true, true};
+    const Case cases[] = {
+        {all, 400, 1080, 1920, true, nullptr},
+        {all, 1, 1, 1, false, nullptr},
+        {all, 4096, 1920, 1080, true, nullptr}, // 8192 x 14562 at 3x, still within bounds
+        {{true, false, false, true}, 0, 1080, 1920, true, nullptr}, // no launch rows at all
+        {all, 1, 1080, 1920, true,
+         "The 2x Width of 1 with a launch image of 1080 x 1920 gives the launch images a size of 1 x 0."
+         " Choose a 2x Width of at least 2."},
+        {{false, false, true, false}, 1, 1080, 1920, true,
+         "The 2x Width of 1 with a launch image of 1080 x 1920 gives the launch images a size of 2 x 0."
+         " Choose a 2x Width of at least 2."},
+        {all, 3, 100, 400, false,
+         "The 2x Width of 3 with an icon image of 100 x 400 (no launch image) gives the launch images a size of"
+         " 3 x 0. Choose a 2x Width of at least 4."},
+        {all, 0, 1024, 1024, true,
+         "The 2x Width of 0 with a launch image of 1024 x 1024 gives the launch images a size of 0 x 0."
+         " Choose a 2x Width of at least 1."},
+        {all, 4096, 7360, 1000, true,
+         "The 2x Width of 4096 with a launch image of 7360 x 1000 gives the launch images a size of 4096 x 30146,"
+         " more than 16384 pixels a side. Choose a 2x Width of at most 1113."},
+        {all, 100, 1, 20000, true,
+         "The 2x Width of 100 with a launch image of 1 x 20000 gives the launch images a size of 100 x 0."
+         " No 2x Width fits these proportions; choose another launch image."},
+        {all, 1, 20000, 1, true,
+         "The 2x Width of 1 with a launch image of 20000 x 1 gives the launch images a size of 1 x 20000,"
+         " more than 16384 pixels a side. No 2x Width fits these proportions; choose another launch image."},
+    };
+    for (const Case &c : cases) {
+        const GenRecList list = buildTargets(c.platforms, c.T, c.w, c.h);
+        const std::optional<QString> problem = targetSizeProblem(list, c.T, c.w, c.h, c.launchImage);
+        const std::string label = std::to_string(c.T) + " with " + std::to_string(c.w) + "x" + std::to_string(c.h);
+        EXPECT_EQ(problem.value_or(QString()).toStdString(), c.problem ? c.problem : "") << label;
+    }
+}
