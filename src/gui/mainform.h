@@ -33,6 +33,7 @@ class ThumbnailStrip;
 class TrackBar;
 struct CommandState;
 struct GenerationRun;
+struct LegacyProject;
 struct WindowPlacement;
 
 // The program's one main window: the ribbon with every command, the current project's options
@@ -81,6 +82,8 @@ private:
     QString appFile(const QString &name) const;
     // Imports the older settings file or restores from the base file; gives the last project.
     QString runSettingsStep();
+    // Appends a row holding the older settings file's project; the caller posts it.
+    void importLegacyProject(const LegacyProject &project);
     void applyWindowPlacement(const WindowPlacement &placement);
     void placeWindow();
 

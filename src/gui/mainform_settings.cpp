@@ -25,6 +25,23 @@ QMargins frameMargins(const QWidget &window)
 
 } // namespace
 
+void MainForm::importLegacyProject(const LegacyProject &project)
+{
+    tblProjects.append();
+    tblProjects.setValue(Column::ProjectFile, project.projectFile);
+    tblProjects.setValue(Column::IconImageName, project.iconImageName);
+    tblProjects.setValue(Column::SplashImageName, project.splashImageName);
+    tblProjects.setValue(Column::OutputFolder, project.outputFolder);
+    tblProjects.setValue(Column::IncAndroid, project.incAndroid);
+    tblProjects.setValue(Column::IncIPhone, project.incIPhone);
+    tblProjects.setValue(Column::IncIPad, project.incIPad);
+    tblProjects.setValue(Column::IncWindows, project.incWindows);
+    tblProjects.setValue(Column::TwoxSize, project.twoxSize);
+    tblProjects.setValue(Column::PickColor, project.pickColor);
+    tblProjects.setValue(Column::PixelFormat, project.pixelFormat);
+    tblProjects.setValue(Column::Compression, project.compression);
+}
+
 QString MainForm::runSettingsStep()
 {
     QString lastProject;
@@ -35,24 +52,19 @@ QString MainForm::runSettingsStep()
             const IniFile older(MyIniFileName);
             if (older.sectionExists(SettingsSection)) {
                 const LegacyProject project = readLegacyProject(older);
-                tblProjects.append();
-                tblProjects.setValue(Column::ProjectFile, project.projectFile);
-                tblProjects.setValue(Column::IconImageName, project.iconImageName);
-                tblProjects.setValue(Column::SplashImageName, project.splashImageName);
-                tblProjects.setValue(Column::OutputFolder, project.outputFolder);
-                tblProjects.setValue(Column::IncAndroid, project.incAndroid);
-                tblProjects.setValue(Column::IncIPhone, project.incIPhone);
-                tblProjects.setValue(Column::IncIPad, project.incIPad);
-                tblProjects.setValue(Column::IncWindows, project.incWindows);
-                tblProjects.setValue(Column::TwoxSize, project.twoxSize);
-                tblProjects.setValue(Column::PickColor, project.pickColor);
-                tblProjects.setValue(Column::PixelFormat, project.pixelFormat);
-                tblProjects.setValue(Column::Compression, project.compression);
                 lastProject = project.projectFile;
                 applyWindowPlacement(readWindowPlacement(older));
-                // A row that cannot be stored ends the start-up here, and the older file stays
-                // the settings file in use for this run.
-                tblProjects.post();
+                // A project catalogued already (imported once by a start that could not delete
+                // the file, or added since by hand) is chosen, not added a second time: the
+                // unique index would refuse the row at every start and the file would never go.
+                if (const std::optional<qint64> catalogued = tblProjects.lookupId(project.projectFile)) {
+                    tblProjects.locate(*catalogued);
+                } else {
+                    importLegacyProject(project);
+                    // A row that cannot be stored ends the start-up here, and the older file
+                    // stays the settings file in use for this run.
+                    tblProjects.post();
+                }
             }
         }
         QFile::remove(MyIniFileName);

@@ -225,29 +225,37 @@ TEST_F(StartUpShutDownTest, AnImportedRowShowsItsImagesOnlyOnceChosenAgain)
     EXPECT_TRUE(f.ImageEnViewIcon()->hasImage());
 }
 
-TEST_F(StartUpShutDownTest, AnImportedRowThatCannotBeStoredKeepsTheOlderFileInUse)
+TEST_F(StartUpShutDownTest, AnOlderFileNamingACataloguedProjectSelectsItInsteadOfAddingIt)
 {
+    const QString icon = path("icon.png");
+    ASSERT_TRUE(QFile::copy(GLIMMERIX_TEST_DATA "/images/icon256.png", icon));
+    const QString first = path("First.dproj");
     const QString project = path("Proj.dproj");
-    seed({{project}});
-    writeText(path("Glimmerix.ini"), "[Glimmerix]\nProjectFile=" + project + "\nWindowsState=2\n");
+    writeText(project, "<Project/>");
+    const std::vector<qint64> ids = seed({{first}, {.projectFile = project, .icon = icon, .twoxSize = 300}});
+    // Spaces around the name, as an older version may have written it; the older options are
+    // not taken over the catalogued ones.
+    writeText(path("Glimmerix.ini"), "[Glimmerix]\nProjectFile=  " + project + " \n2xSize=999\nWindowsState=2\n");
 
-    start();
-    MainFormTestAccess f = form();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "the start that finds the older file" : "the next start");
+        start();
+        MainFormTestAccess f = form();
 
-    ASSERT_EQ(m_dialogs.messages().size(), 1u);
-    EXPECT_TRUE(m_dialogs.messages()[0].text.contains("UNIQUE", Qt::CaseInsensitive))
-        << m_dialogs.messages()[0].text.toStdString();
-    EXPECT_TRUE(QFile::exists(path("Glimmerix.ini")));
-    EXPECT_FALSE(QFile::exists(path("GlimmerixBase.ini")));
-    EXPECT_EQ(f.MyIniFileName(), path("Glimmerix.ini"));
-    EXPECT_EQ(f.tblProjects().state(), RowState::Insert);
-
-    // The shut-down writes into the older file and drops the pending row.
-    m_dialogs.forget();
-    m_form.reset();
-    EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
-    EXPECT_TRUE(readText(path("Glimmerix.ini")).contains("WindowsState=2"));
-    EXPECT_EQ(storedProjects().size(), 1u);
+        EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
+        EXPECT_EQ(storedProjects(), (std::map<qint64, QString>{{ids[0], first}, {ids[1], project}}));
+        EXPECT_EQ(f.tblProjects().state(), RowState::Browse);
+        EXPECT_EQ(f.tblProjects().value(Column::ID).toLongLong(), ids[1]);
+        EXPECT_EQ(f.tblProjects().asInteger(Column::TwoxSize), 300);
+        EXPECT_EQ(f.cbProjectLU()->value(), ids[1]);
+        EXPECT_TRUE(f.ImageEnViewIcon()->hasImage()) << "the catalogued row was chosen with its images";
+        EXPECT_TRUE(m_form->windowState() & Qt::WindowMaximized);
+        EXPECT_FALSE(QFile::exists(path("Glimmerix.ini")));
+        EXPECT_EQ(f.MyIniFileName(), path("GlimmerixBase.ini"));
+        EXPECT_TRUE(readText(path("GlimmerixBase.ini")).contains("ProjectFile=" + project + "\n"));
+        m_dialogs.forget();
+        m_form.reset();
+    }
 }
 
 TEST_F(StartUpShutDownTest, RestoresThePlacementAndTheLastProjectFromTheBaseFile)
