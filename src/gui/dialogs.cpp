@@ -2,7 +2,26 @@
 
 #include "errortext.h"
 
+#include <QGuiApplication>
+
+QString messageCaption(MessageType type, MessageCaption caption)
+{
+    if (caption == MessageCaption::ApplicationTitle)
+        return QGuiApplication::applicationDisplayName();
+    switch (type) {
+    case MessageType::Error:
+        return QStringLiteral("Error");
+    case MessageType::Warning:
+        return QStringLiteral("Warning");
+    case MessageType::Information:
+        return QStringLiteral("Information");
+    case MessageType::Confirmation:
+        return QStringLiteral("Confirm");
+    }
+    return QGuiApplication::applicationDisplayName();
+}
+
 void Dialogs::showError(const QString &message)
 {
-    showMessage(errorDialogText(message), MessageType::Error, MessageButtons::Ok);
+    showMessageBox(errorDialogText(message), MessageType::Error, MessageButtons::Ok, MessageCaption::ApplicationTitle);
 }

@@ -24,21 +24,31 @@ QMessageBox::Icon iconOf(MessageType type)
 
 } // namespace
 
-MessageAnswer QtDialogs::showMessage(const QString &text, MessageType type, MessageButtons buttons)
+std::unique_ptr<QMessageBox> buildMessageBox(const QString &text, MessageType type, MessageButtons buttons,
+                                             MessageCaption caption, QWidget *parent)
 {
     // The texts break their lines with CR LF, as the Windows program did; a label wants LF.
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(iconOf(type), QGuiApplication::applicationDisplayName(), shown, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    auto box = std::make_unique<QMessageBox>(iconOf(type), messageCaption(type, caption), shown,
+                                             QMessageBox::NoButton, parent);
     if (buttons == MessageButtons::YesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::No);
+    } else {
+        box->setStandardButtons(QMessageBox::Ok);
     }
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    return box;
+}
+
+MessageAnswer QtDialogs::showMessageBox(const QString &text, MessageType type, MessageButtons buttons,
+                                        MessageCaption caption)
+{
+    const auto box = buildMessageBox(text, type, buttons, caption, QApplication::activeWindow());
+    const int answer = box->exec();
+    if (buttons == MessageButtons::YesNo)
+        return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
     return MessageAnswer::Ok;
 }
 

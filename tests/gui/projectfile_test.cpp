@@ -42,6 +42,7 @@ TEST_F(UpdateProjectTest, SetsTheEntriesReportsTheMissingOnesAndKeepsABackup)
 
     ASSERT_EQ(m_dialogs.messages().size(), 1u);
     EXPECT_EQ(m_dialogs.messages()[0].type, MessageType::Information);
+    EXPECT_EQ(m_dialogs.messages()[0].caption, MessageCaption::OfType);
     EXPECT_EQ(m_dialogs.messages()[0].text,
               "2 Entries updated, the following entries were not found and need to be set manually:\r\n"
               "iPhone_AppIcon180\r\n\r\nA backup of the project file was made first.");
@@ -67,6 +68,7 @@ TEST_F(UpdateProjectTest, AVanishedProjectFileIsReportedWithoutABackup)
     ASSERT_EQ(m_dialogs.messages().size(), 1u);
     EXPECT_EQ(m_dialogs.messages()[0].type, MessageType::Error);
     EXPECT_EQ(m_dialogs.messages()[0].text, "The Project does not exist!");
+    EXPECT_EQ(m_dialogs.messages()[0].caption, MessageCaption::OfType);
     EXPECT_TRUE(backups().isEmpty());
     EXPECT_FALSE(ScreenCursor::isBusy());
 }
@@ -81,6 +83,7 @@ TEST_F(UpdateProjectTest, AProjectFileThatCannotBeReadEndsInTheErrorDialogUntouc
     ASSERT_EQ(m_dialogs.messages().size(), 1u);
     EXPECT_EQ(m_dialogs.messages()[0].type, MessageType::Error);
     EXPECT_TRUE(m_dialogs.messages()[0].text.contains("Proj1.dproj")) << m_dialogs.messages()[0].text.toStdString();
+    EXPECT_EQ(m_dialogs.messages()[0].caption, MessageCaption::ApplicationTitle) << "the default error dialog";
     EXPECT_EQ(readFile(path("Proj1.dproj")), broken);
     EXPECT_EQ(backups().size(), 1) << "the backup is taken before the file is read for the rewrite";
     EXPECT_FALSE(ScreenCursor::isBusy());

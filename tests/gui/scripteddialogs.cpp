@@ -33,9 +33,10 @@ void ScriptedDialogs::forget()
     m_beeps = 0;
 }
 
-MessageAnswer ScriptedDialogs::showMessage(const QString &text, MessageType type, MessageButtons buttons)
+MessageAnswer ScriptedDialogs::showMessageBox(const QString &text, MessageType type, MessageButtons buttons,
+                                              MessageCaption caption)
 {
-    m_messages.push_back({text, type, buttons});
+    m_messages.push_back({text, type, buttons, caption});
     if (buttons == MessageButtons::Ok)
         return MessageAnswer::Ok;
     if (m_answers.empty()) {

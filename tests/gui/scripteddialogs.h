@@ -21,6 +21,7 @@ public:
         QString text;
         MessageType type;
         MessageButtons buttons;
+        MessageCaption caption;
     };
 
     // The answer to the next Yes/No question.
@@ -35,7 +36,8 @@ public:
     int beeps() const { return m_beeps; }
     void forget();
 
-    MessageAnswer showMessage(const QString &text, MessageType type, MessageButtons buttons) override;
+    MessageAnswer showMessageBox(const QString &text, MessageType type, MessageButtons buttons,
+                                 MessageCaption caption) override;
     int runModal(QDialog &dialog) override;
     std::optional<QColor> chooseColor(const QColor &initial) override;
     void beep() override;

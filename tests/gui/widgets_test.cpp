@@ -152,5 +152,6 @@ TEST(Guarded, ErrorsReachTheDefaultErrorDialogAndAbortsStaySilent)
     for (const auto &message : dialogs.messages()) {
         EXPECT_EQ(message.type, MessageType::Error);
         EXPECT_EQ(message.buttons, MessageButtons::Ok);
+        EXPECT_EQ(message.caption, MessageCaption::ApplicationTitle);
     }
 }
