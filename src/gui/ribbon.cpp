@@ -4,33 +4,20 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QToolButton>
 
 #include <cstdlib>
 
 namespace {
 
-// The ribbon shows no tool tips: its buttons carry their captions.
-class LargeButton : public QToolButton
-{
-public:
-    using QToolButton::QToolButton;
+constexpr int ButtonWidth = 64;
 
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() == QEvent::ToolTip)
-            return true;
-        return QToolButton::event(event);
-    }
-};
-
-// Captions of two words or more that are wider than the glyph column go on two lines, split
-// at the blank nearest the middle, as large ribbon buttons usually show them.
-QString wrappedCaption(const QString &caption, const QFontMetrics &metrics, int width)
+// Captions of two words or more that would make the button wider than the others go on two
+// lines, split at the blank nearest the middle, as large ribbon buttons usually show them.
+QString wrappedCaption(const QString &caption)
 {
-    if (metrics.horizontalAdvance(caption) <= width)
-        return caption;
     int best = -1;
     for (int i = caption.indexOf(u' '); i >= 0; i = caption.indexOf(u' ', i + 1)) {
         if (best < 0 || std::abs(i - caption.size() / 2) < std::abs(best - caption.size() / 2))
@@ -41,7 +28,72 @@ QString wrappedCaption(const QString &caption, const QFontMetrics &metrics, int 
     return caption.left(best) + u'\n' + caption.mid(best + 1);
 }
 
-constexpr int ButtonWidth = 64;
+// A large button whose caption is always drawn whole. The ribbon's style sheet gives the
+// buttons their font only when they are polished, so the caption is laid out again whenever
+// the font or the style changes, and the button never becomes narrower than its caption: the
+// style would elide it. The ribbon shows no tool tips: its buttons carry their captions.
+class LargeButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+    void setCaption(const QString &caption)
+    {
+        m_caption = caption;
+        layOutCaption();
+    }
+
+    // The size hint leaves a blank's width of air on either side of the caption; the minimum
+    // is what the style needs around the widest line, so the caption is still drawn whole.
+    QSize minimumSizeHint() const override
+    {
+        ensurePolished();
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        int widest = iconSize().width();
+        for (const QString &line : text().split(u'\n'))
+            widest = std::max(widest, fontMetrics().horizontalAdvance(line));
+        const QSize needed = style()->sizeFromContents(QStyle::CT_ToolButton, &option, QSize(widest, 0), this);
+        return QSize(std::max(ButtonWidth, needed.width()), sizeHint().height());
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip)
+            return true;
+        const bool result = QToolButton::event(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            layOutCaption();
+        return result;
+    }
+
+private:
+    void showText(const QString &text)
+    {
+        // A button with an action shows the action's icon text, and takes it again whenever
+        // the action changes; the action belongs to this one button.
+        if (QAction *action = defaultAction())
+            action->setIconText(text);
+        else
+            setText(text);
+    }
+
+    void layOutCaption()
+    {
+        if (m_caption.isEmpty() || m_laying)
+            return;
+        m_laying = true;
+        showText(m_caption);
+        if (sizeHint().width() > ButtonWidth)
+            showText(wrappedCaption(m_caption));
+        updateGeometry();
+        m_laying = false;
+    }
+
+    QString m_caption;
+    bool m_laying = false;
+};
 
 } // namespace
 
@@ -89,7 +141,6 @@ QToolButton *Ribbon::Group::newButton(const QString &name)
     button->setIconSize(QSize(32, 32));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setMinimumWidth(ButtonWidth);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     m_buttons->addWidget(button);
     return button;
@@ -97,16 +148,16 @@ QToolButton *Ribbon::Group::newButton(const QString &name)
 
 QToolButton *Ribbon::Group::addButton(const QString &name, QAction *action)
 {
-    QToolButton *button = newButton(name);
-    action->setIconText(wrappedCaption(action->text(), button->fontMetrics(), ButtonWidth));
+    auto *button = static_cast<LargeButton *>(newButton(name));
     button->setDefaultAction(action);
+    button->setCaption(action->text());
     return button;
 }
 
 QToolButton *Ribbon::Group::addButton(const QString &name, const QString &caption, const QIcon &icon)
 {
-    QToolButton *button = newButton(name);
-    button->setText(wrappedCaption(caption, button->fontMetrics(), ButtonWidth));
+    auto *button = static_cast<LargeButton *>(newButton(name));
     button->setIcon(icon);
+    button->setCaption(caption);
     return button;
 }

@@ -9,8 +9,9 @@ class QIcon;
 class QToolButton;
 
 // The command bar across the top of the window: captioned groups of large buttons, each a
-// 32 x 32 glyph above its caption (a long caption on two lines). It never takes the keyboard focus and shows no tool tips.
-// Disabling the ribbon disables every button in it.
+// 32 x 32 glyph above its caption (a long caption on two lines), never narrower than its
+// caption. It never takes the keyboard focus and shows no tool tips. Disabling the ribbon
+// disables every button in it.
 class Ribbon : public QFrame
 {
     Q_OBJECT

@@ -381,6 +381,35 @@ TEST_F(MainFormTest, TheWindowCarriesItsCaptionsInOrder)
     EXPECT_EQ(f.cbFormat()->itemText(1), "True Color");
 }
 
+TEST_F(MainFormTest, RibbonCaptionsStayWholeAtEveryWidthTheWindowAllows)
+{
+    start();
+    MainFormTestAccess f = form();
+    m_form->show();
+    QCoreApplication::processEvents();
+    const QSize smallest = m_form->minimumSizeHint().expandedTo(m_form->minimumSize());
+    EXPECT_LE(smallest.width(), 880) << "the window keeps a narrow minimum";
+
+    for (const int width : {smallest.width(), smallest.width() + 1, 900, 960, 1008, 1400}) {
+        SCOPED_TRACE(width);
+        m_form->resize(width, smallest.height());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_form->width(), width);
+        for (QToolButton *button : f.dxRibbon1()->findChildren<QToolButton *>()) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            // The ribbon's style sheet puts a 1 pixel border and 4 pixels of padding on either
+            // side of the text; the style elides a line that does not fit in what is left.
+            const QFontMetrics metrics(button->font());
+            for (const QString &line : button->text().split(u'\n')) {
+                EXPECT_EQ(metrics.elidedText(line, Qt::ElideMiddle, button->width() - 10), line);
+                EXPECT_LE(metrics.horizontalAdvance(line), button->width() - 10) << line.toStdString();
+            }
+            EXPECT_LE(button->text().count(u'\n'), 1) << "at most two lines";
+            EXPECT_TRUE(button->isVisible());
+        }
+    }
+}
+
 TEST_F(MainFormTest, TheWindowKeepsItsDesignFontsAndLaysItsGroupsWithoutOffsets)
 {
     start();
