@@ -5,6 +5,7 @@
 #include "error.h"
 #include "inifile.h"
 #include "settings.h"
+#include "windowfit.h"
 
 #include <QEvent>
 #include <QFile>
@@ -121,9 +122,12 @@ void MainForm::placeWindow()
         return;
     const QMargins margins = frameMargins(*this);
     m_marginsUsed = margins;
-    if (m_outerSize)
-        resize(m_outerSize->shrunkBy(margins));
     const QRect area = monitor->availableGeometry();
+    // A size saved on a larger screen, or under a smaller display scale, is cut down to the
+    // work area, so no part of the window opens beyond the screen's edge.
+    const QSize wanted = m_outerSize ? *m_outerSize : size().grownBy(margins);
+    const QSize layoutMinimum = minimumSizeHint().expandedTo(minimumSize()).grownBy(margins);
+    resize(fitWindowSize(wanted, area.size(), layoutMinimum).shrunkBy(margins));
     const QSize outer = size().grownBy(margins);
     // Centred on the work area; a window larger than the work area keeps its title bar on it.
     const int left = std::max(area.left(), area.left() + (area.width() - outer.width()) / 2);

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScreen>
@@ -305,6 +306,48 @@ TEST_F(StartUpShutDownTest, RestoresThePlacementAndTheLastProjectFromTheBaseFile
         }
         m_form.reset();
         m_dialogs.forget();
+    }
+}
+
+TEST_F(StartUpShutDownTest, AWindowBiggerThanItsScreenOpensWithinTheWorkArea)
+{
+    seed({{path("Proj.dproj")}});
+    struct Case
+    {
+        const char *screen;
+        int left;
+        QSize saved;
+    };
+    // A placement saved on a larger screen, and one saved at 100 % that comes back at 150 %.
+    const Case cases[] = {
+        {"small", 2000, QSize(1900, 1150)},
+        {"scaled", 3600, QSize(1100, 800)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.screen);
+        writeText(path("GlimmerixBase.ini"), QStringLiteral("[Glimmerix]\nWindowsState=0\nScreenLeft=%1\nScreenTop=20\n"
+                                                            "ScreenWidth=%2\nScreenHeight=%3\n")
+                                                 .arg(c.left)
+                                                 .arg(c.saved.width())
+                                                 .arg(c.saved.height()));
+        start();
+        MainFormTestAccess f = form();
+        m_form->show();
+        QCoreApplication::processEvents();
+
+        ASSERT_EQ(m_form->screen()->name(), c.screen);
+        const QRect area = m_form->screen()->availableGeometry();
+        const QSize smallest = m_form->minimumSizeHint().expandedTo(m_form->minimumSize());
+        ASSERT_LE(smallest.height(), area.height()) << "the layout fits the work area";
+        EXPECT_FALSE(m_form->isMaximized());
+        EXPECT_TRUE(area.contains(m_form->frameGeometry())) << "the whole window, frame included";
+        EXPECT_EQ(m_form->frameGeometry().height(), area.height());
+        EXPECT_EQ(m_form->frameGeometry().width(), std::min(c.saved.width(), area.width()));
+        for (QWidget *part : {static_cast<QWidget *>(f.PB()), static_cast<QWidget *>(f.dxFormattedLabel1())}) {
+            const QRect shown(part->mapToGlobal(QPoint()), part->size());
+            EXPECT_TRUE(area.contains(shown)) << part->objectName().toStdString();
+        }
+        m_form.reset();
     }
 }
 
