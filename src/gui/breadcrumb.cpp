@@ -77,6 +77,10 @@ Breadcrumb::Breadcrumb(QWidget *parent) : QFrame(parent), m_path(QDir::cleanPath
     m_editor->setObjectName(QStringLiteral("pathEditor"));
     m_editor->setFrame(false);
     m_editor->installEventFilter(this);
+    // Through the editor's own signal, not the event filter: while the completion list is
+    // open it takes the key, closes itself and hands Return to the editor directly, past
+    // any filter, and one Return must still go to the folder.
+    connect(m_editor, &QLineEdit::returnPressed, this, &Breadcrumb::acceptEditedPath);
     m_pages->addWidget(m_editor);
 
     m_buttons = new QHBoxLayout;
@@ -280,10 +284,6 @@ bool Breadcrumb::eventFilter(QObject *watched, QEvent *event)
             if (key->key() == Qt::Key_Escape) {
                 leaveEditor();
                 return true; // not a Cancel of the window around it
-            }
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                acceptEditedPath();
-                return true;
             }
         } else if (event->type() == QEvent::FocusOut) {
             // The completer's list takes the focus for a moment; that is not leaving.

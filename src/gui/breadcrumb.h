@@ -15,9 +15,10 @@ class QToolButton;
 
 // The folder shown, as one clickable segment per folder from the file-system root down.
 // The path is also editable as text: a click on the free space beside the segments (or
-// editPath()) turns the bar into a line editor; Enter goes to the typed folder, Escape or
-// leaving the editor brings the segments back. Segments that do not fit collapse, from the
-// root side, into a menu at the left end. Buttons for actions sit at the right end.
+// editPath()) turns the bar into a line editor; one Enter goes to the typed folder (or the
+// highlighted completion), also while the completion list is open; Escape or leaving the
+// editor brings the segments back. Segments that do not fit collapse, from the root side,
+// into a menu at the left end. Buttons for actions sit at the right end.
 class Breadcrumb : public QFrame
 {
     Q_OBJECT

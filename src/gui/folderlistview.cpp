@@ -185,8 +185,10 @@ void FolderListView::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (currentIndex().isValid()) {
-            execute(currentIndex());
+        // Only a selected item opens. The keyboard's focus lands on the first item as soon as
+        // the list takes the focus, and a file nobody picked must not be chosen by one Enter.
+        if (const QModelIndex item = currentIndex(); item.isValid() && selectionModel()->isSelected(item)) {
+            execute(item);
             event->accept();
             return;
         }

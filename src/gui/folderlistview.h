@@ -9,9 +9,9 @@ class QFileSystemWatcher;
 
 // The contents of one folder as a list that wraps into columns: its sub-folders, then its files
 // that match the file mask, each group in natural order; hidden entries are left out. Items
-// cannot be renamed or dragged out. Opening a folder (double-click or Enter) moves into it;
-// opening a file is reported, never handed to another program. The list follows changes made
-// to the folder on disk.
+// cannot be renamed or dragged out. Opening a folder (double-click, or Enter on the selected
+// item) moves into it; opening a file is reported, never handed to another program. The list
+// follows changes made to the folder on disk.
 class FolderListView : public QListView
 {
     Q_OBJECT

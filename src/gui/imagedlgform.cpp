@@ -36,8 +36,10 @@ ImageDlgForm::ImageDlgForm(QWidget *AOwner, Dialogs &dialogs, const QString &Pat
     compose();
     connectHandlers();
 
-    // The breadcrumb starts at the root and stays there unless Path is an existing folder.
-    ShellBreadCrumb->setSelectedPath(Path);
+    // Without a usable Path the dialog opens where a user keeps files on this platform, the
+    // home folder; only when even that is gone does it stay at the root.
+    if (!ShellBreadCrumb->setSelectedPath(Path))
+        ShellBreadCrumb->setSelectedPath(QDir::homePath());
     cxShellListView1->setFolder(ShellBreadCrumb->selectedPath());
     updateActions();
 }

@@ -34,8 +34,8 @@ public:
     static constexpr int HelpPreview = 2011;
 
     // Starts in Path when it names an existing folder (a link to one counts, a trailing
-    // delimiter is fine), otherwise at the root. dialogs sounds the warning beep of a refused
-    // file and shows the errors of the dialog's handlers.
+    // delimiter is fine), otherwise in the home folder. dialogs sounds the warning beep of a
+    // refused file and shows the errors of the dialog's handlers.
     ImageDlgForm(QWidget *AOwner, Dialogs &dialogs, const QString &Path);
     ~ImageDlgForm() override;
 

@@ -2,20 +2,25 @@
 #include "folderlistview.h"
 #include "imagedlgformtestaccess.h"
 #include "imageview.h"
+#include "scopedenvironment.h"
 #include "scripteddialogs.h"
 #include "testfiles.h"
 #include "waitfor.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -79,10 +84,12 @@ protected:
     ScriptedDialogs m_dialogs;
 };
 
-TEST_F(ImageDlgFormTest, StartsInAnExistingFolderAndOtherwiseAtTheRoot)
+TEST_F(ImageDlgFormTest, StartsInAnExistingFolderAndOtherwiseAtTheHomeFolder)
 {
     ASSERT_TRUE(QFile::link(photos(), m_dir.filePath("linked")));
-    const QString root = QDir::cleanPath(QDir::rootPath());
+    const QString home = m_dir.filePath("home");
+    ASSERT_TRUE(QDir().mkpath(home));
+    const ScopedEnvironment homeHere("HOME", QFile::encodeName(home));
     const struct
     {
         QString start;
@@ -91,9 +98,9 @@ TEST_F(ImageDlgFormTest, StartsInAnExistingFolderAndOtherwiseAtTheRoot)
         {photos(), photos()},
         {photos() + QDir::separator(), photos()},
         {m_dir.filePath("linked"), m_dir.filePath("linked")},
-        {m_dir.filePath("gone/"), root},
-        {photo("red.png"), root},
-        {QString(), root},
+        {m_dir.filePath("gone/"), home},
+        {photo("red.png"), home},
+        {QString(), home},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.start.toStdString());
@@ -104,6 +111,21 @@ TEST_F(ImageDlgFormTest, StartsInAnExistingFolderAndOtherwiseAtTheRoot)
         EXPECT_TRUE(dialog->SelectedFile.isEmpty());
         EXPECT_EQ(dialog->windowTitle(), "Select Image");
     }
+
+    // Up leads on from the home folder to the root.
+    auto dialog = open(QString());
+    ImageDlgFormTestAccess access{*dialog};
+    for (int step = 0; step < 100 && access.aUpLevel()->isEnabled(); ++step)
+        access.aUpLevel()->trigger();
+    EXPECT_EQ(access.cxShellListView1()->folder(), QDir::cleanPath(QDir::rootPath()));
+}
+
+TEST_F(ImageDlgFormTest, WithoutAHomeFolderItStartsAtTheRoot)
+{
+    const ScopedEnvironment homeGone("HOME", QFile::encodeName(m_dir.filePath("no-home")));
+    auto dialog = open(QString());
+    ImageDlgFormTestAccess access{*dialog};
+    EXPECT_EQ(access.cxShellListView1()->folder(), QDir::cleanPath(QDir::rootPath()));
 }
 
 TEST_F(ImageDlgFormTest, SpeaksInTahoma)
@@ -292,7 +314,7 @@ TEST_F(ImageDlgFormTest, OpeningAFolderMovesIntoItAndNoMoveBetweenFoldersChanges
 
 TEST_F(ImageDlgFormTest, UpIsDisabledOnlyAtTheRoot)
 {
-    auto atRoot = open(QString());
+    auto atRoot = open(QDir::rootPath());
     ImageDlgFormTestAccess root{*atRoot};
     root.updateActions();
     EXPECT_FALSE(root.aUpLevel()->isEnabled());
@@ -335,6 +357,54 @@ TEST_F(ImageDlgFormTest, TheBreadcrumbTakesATypedFolderAndRefusesAnythingElse)
     EXPECT_FALSE(crumb->isEditing());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(crumb->selectedPath(), photo("sub"));
+}
+
+TEST_F(ImageDlgFormTest, OneReturnInThePathEditorGoesToTheFolderWhileTheCompletionsShow)
+{
+    const struct
+    {
+        const char *what;
+        QString typed;
+        QList<Qt::Key> keys; // pressed once the completions show
+    } cases[] = {
+        {"the folder typed", photo("sub"), {Qt::Key_Return}},
+        {"the completion highlighted", photo("s"), {Qt::Key_Down, Qt::Key_Return}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dialog = open(m_dir.path());
+        ImageDlgFormTestAccess access{*dialog};
+        Breadcrumb *crumb = access.ShellBreadCrumb();
+        auto *editor = crumb->findChild<QLineEdit *>(QStringLiteral("pathEditor"));
+        ASSERT_NE(editor, nullptr);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_L, Qt::ControlModifier);
+        ASSERT_TRUE(crumb->isEditing());
+        // Typed as a user types: the last letter once the folder's entries are known, as
+        // they are when the letters come at a human pace.
+        QTest::keyClicks(editor, c.typed.chopped(1));
+        ASSERT_NE(editor->completer(), nullptr);
+        auto *folders = qobject_cast<QFileSystemModel *>(editor->completer()->model());
+        ASSERT_NE(folders, nullptr);
+        const QModelIndex parent = folders->index(photos());
+        folders->fetchMore(parent);
+        ASSERT_TRUE(waitFor([&] { return folders->rowCount(parent) == 2; })) << "folder.png and sub";
+        QTest::keyClicks(editor, c.typed.right(1));
+        QAbstractItemView *completions = editor->completer()->popup();
+        ASSERT_TRUE(completions->isVisible()) << "the completions show";
+
+        // The keys reach the window, which hands them to the open completion list first.
+        for (const Qt::Key key : c.keys)
+            QTest::keyClick(dialog->windowHandle(), key);
+        EXPECT_FALSE(completions->isVisible());
+        EXPECT_FALSE(crumb->isEditing()) << "one Return leaves the editor";
+        EXPECT_EQ(crumb->selectedPath(), photo("sub"));
+        EXPECT_EQ(access.cxShellListView1()->folder(), photo("sub"));
+        EXPECT_TRUE(dialog->isVisible());
+    }
+    EXPECT_EQ(m_dialogs.beeps(), 0);
 }
 
 TEST_F(ImageDlgFormTest, ABreadcrumbTooNarrowFoldsTheOuterFoldersIntoAMenu)

@@ -5,13 +5,17 @@
 #include "imageview.h"
 #include "look.h"
 #include "mainformfixture.h"
+#include "scopedenvironment.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTest>
 #include <QToolButton>
+
+#include <optional>
 
 namespace {
 
@@ -63,8 +67,6 @@ QColor colourOf(const ImageView *view)
     return view->image().pixelColor(0, 0);
 }
 
-const QString Root = QDir::cleanPath(QDir::rootPath());
-
 } // namespace
 
 // One project whose stored image paths point into images/, which holds a red, a blue and a
@@ -80,7 +82,12 @@ protected:
         writeImage(image("other/blue.png"), {Qt::blue, Qt::blue});
         writeImage(image("strip.png"), {Qt::red, Qt::blue, Qt::white});
         writeFile(image("broken.png"), "not an image");
+        // The image dialog falls back to the home folder; the test keeps it to itself.
+        QDir(m_dir.path()).mkpath(QStringLiteral("home"));
+        m_home.emplace("HOME", QFile::encodeName(home()));
     }
+
+    QString home() const { return QDir::cleanPath(m_dir.filePath(QStringLiteral("home"))); }
 
     QString image(const QString &name) const { return path(QStringLiteral("images/") + name); }
 
@@ -107,6 +114,7 @@ protected:
     }
 
     qint64 m_id = 0;
+    std::optional<ScopedEnvironment> m_home;
 };
 
 TEST_F(SourcesTest, LoadingShowsTheImageAndLeavesItsPathPendingInTheRow)
@@ -130,7 +138,7 @@ TEST_F(SourcesTest, LoadingShowsTheImageAndLeavesItsPathPendingInTheRow)
     // Loading the other image while editing: both paths wait for one "Save Changes".
     m_dialogs.queueModal(choose(image("green.png"), &openedAt));
     form().btnLoadSplash()->click();
-    EXPECT_EQ(openedAt, Root) << "no launch image yet";
+    EXPECT_EQ(openedAt, home()) << "no launch image yet";
     EXPECT_EQ(colourOf(splash()), QColor(Qt::green));
     EXPECT_EQ(colourOf(icon()), QColor(Qt::blue));
     EXPECT_EQ(table().state(), RowState::Edit);
@@ -159,14 +167,56 @@ TEST_F(SourcesTest, CancellingTheRowAfterALoadRestoresThePathButNotTheView)
     EXPECT_EQ(colourOf(icon()), QColor(Qt::blue));
 }
 
-TEST_F(SourcesTest, TheDialogOpensAtTheRootWhenTheHeldFolderIsGone)
+TEST_F(SourcesTest, TheDialogOpensAtTheHomeFolderWhenTheHeldFolderIsGone)
 {
     startOn(path("gone/old.png"));
     QString openedAt;
     m_dialogs.queueModal(closeBox(&openedAt));
     form().btnLoadIcon()->click();
-    EXPECT_EQ(openedAt, Root);
+    EXPECT_EQ(openedAt, home());
     EXPECT_EQ(table().state(), RowState::Browse);
+}
+
+// The dialog as the user meets it: shown and active, its list holding the focus. The first item
+// carries the keyboard's focus then, though nobody selected it. The keys go to the window, which
+// hands them to its focused control; the close box ends the dialog if they did not.
+std::function<int(QDialog &)> pressInList(QList<Qt::Key> keys)
+{
+    return [keys](QDialog &dialog) {
+        auto *list = dialog.findChild<FolderListView *>(QStringLiteral("cxShellListView1"));
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_EQ(QApplication::focusWidget(), list);
+        EXPECT_TRUE(list->currentIndex().isValid()) << "the keyboard's focus is on an item";
+        EXPECT_TRUE(list->selectionModel()->selectedIndexes().isEmpty());
+        for (const Qt::Key key : keys) {
+            if (dialog.isVisible())
+                QTest::keyClick(dialog.windowHandle(), key);
+        }
+        return dialog.isVisible() ? int(QDialog::Rejected) : dialog.result();
+    };
+}
+
+TEST_F(SourcesTest, EnterInTheImageListChoosesOnlyTheSelectedFile)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("images/flat")));
+    writeImage(image("flat/a.png"), {Qt::green});
+    writeImage(image("flat/b.png"), {Qt::blue});
+    writeImage(image("flat/icon.png"), {Qt::red});
+    startOn(image("flat/icon.png"));
+
+    m_dialogs.queueModal(pressInList({Qt::Key_Return}));
+    form().btnLoadIcon()->click();
+    EXPECT_EQ(colourOf(icon()), QColor(Qt::red)) << "one Enter with nothing selected replaced the icon";
+    EXPECT_EQ(table().asString(Column::IconImageName), image("flat/icon.png"));
+    EXPECT_EQ(table().state(), RowState::Browse);
+
+    // Down selects the next file, and Enter then takes it.
+    m_dialogs.queueModal(pressInList({Qt::Key_Down, Qt::Key_Return}));
+    form().btnLoadIcon()->click();
+    EXPECT_EQ(colourOf(icon()), QColor(Qt::blue));
+    EXPECT_EQ(table().asString(Column::IconImageName), image("flat/b.png"));
+    EXPECT_EQ(m_dialogs.beeps(), 0);
 }
 
 TEST_F(SourcesTest, AFileThatDoesNotDecodeIsRecordedWithAnEmptyView)
