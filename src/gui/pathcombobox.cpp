@@ -12,6 +12,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 constexpr int PopupHeight = 320;
@@ -32,6 +34,27 @@ QString nearestExistingPath(const QString &typed)
     }
     return path;
 }
+
+// A tree that reports each of its own layouts. The model reads folders in the background and
+// the view lays out its rows later, in a pass of its own; only after that pass is there a row
+// to scroll to, and the scroll must come before the rows are painted.
+class LayoutReportingTree : public QTreeView
+{
+public:
+    LayoutReportingTree(QWidget *parent, std::function<void()> laidOut)
+        : QTreeView(parent), m_laidOut(std::move(laidOut))
+    {
+    }
+
+    void doItemsLayout() override
+    {
+        QTreeView::doItemsLayout();
+        m_laidOut();
+    }
+
+private:
+    std::function<void()> m_laidOut;
+};
 
 } // namespace
 
@@ -86,7 +109,10 @@ void PathComboBox::createPopup()
     auto *layout = new QVBoxLayout(m_popup);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_tree = new QTreeView(m_popup);
+    m_tree = new LayoutReportingTree(m_popup, [this] {
+        if (m_revealing)
+            revealCurrent();
+    });
     m_tree->setModel(m_model);
     m_tree->setRootIndex(m_model->index(m_model->rootPath()));
     m_tree->setHeaderHidden(true);
@@ -100,24 +126,6 @@ void PathComboBox::createPopup()
     m_tree->installEventFilter(this);
     m_tree->viewport()->installEventFilter(this);
     layout->addWidget(m_tree);
-    // Folders are read, inserted and sorted in the background; after each change the current
-    // item is shown again, once per turn of the event loop.
-    auto revealLater = [this] {
-        if (!m_revealing || m_revealQueued)
-            return;
-        m_revealQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_revealQueued = false;
-                if (m_revealing && isPopupVisible())
-                    revealCurrent();
-            },
-            Qt::QueuedConnection);
-    };
-    connect(m_model, &QFileSystemModel::directoryLoaded, this, revealLater);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, revealLater);
-    connect(m_model, &QAbstractItemModel::layoutChanged, this, revealLater);
 
     // A click on the expander only opens or closes the folder; a click on the item chooses it.
     connect(m_tree, &QTreeView::clicked, this, &PathComboBox::choose);
@@ -153,10 +161,15 @@ void PathComboBox::showPopup()
 
 void PathComboBox::revealCurrent()
 {
+    // Expanding a folder lays out again.
+    if (m_inReveal)
+        return;
+    m_inReveal = true;
     const QModelIndex current = m_tree->currentIndex();
     for (QModelIndex parent = current.parent(); parent.isValid(); parent = parent.parent())
         m_tree->expand(parent);
     m_tree->scrollTo(current, QAbstractItemView::PositionAtCenter);
+    m_inReveal = false;
 }
 
 void PathComboBox::hidePopup()

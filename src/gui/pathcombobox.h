@@ -42,8 +42,9 @@ protected:
 private:
     void createPopup();
     void placePopup();
-    // Shows the tree's current item; again whenever a folder above it has been read, as the
-    // folders fill in beside it and push it away, until the user takes over.
+    // Shows the tree's current item, its folders expanded; again after every layout of the
+    // tree, as the folders read in the background fill in beside it and push it away, until
+    // the user takes over.
     void revealCurrent();
 
     QFileSystemModel *m_model = nullptr;
@@ -51,5 +52,5 @@ private:
     QTreeView *m_tree = nullptr;
     int m_popupWidth = 371;
     bool m_revealing = false;
-    bool m_revealQueued = false;
+    bool m_inReveal = false;
 };

@@ -1,5 +1,6 @@
 #include "addprojform.h"
 #include "pathcombobox.h"
+#include "testfiles.h"
 #include "waitfor.h"
 
 #include <QAction>
@@ -8,7 +9,9 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
@@ -32,6 +35,24 @@ QStringList boldRuns(const QString &html)
         }
     }
     return runs;
+}
+
+// What the window holds for the screen: its backing store as the platform shows it, not a
+// fresh rendering of the widgets.
+QImage onScreen(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    return window->screen()->grabWindow(window->winId()).toImage();
+}
+
+int darkPixels(const QImage &image, const QRect &area)
+{
+    int dark = 0;
+    for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), image.height() - 1); ++y) {
+        for (int x = std::max(area.left(), 0); x <= std::min(area.right(), image.width() - 1); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    }
+    return dark;
 }
 
 QString plainText(const QString &html)
@@ -194,4 +215,68 @@ TEST(AddProjForm, TheDropDownShowsFoldersAndProjectFilesAndChoosesFullPaths)
     box->choose(box->model()->index(root.filePath("Upper.DPROJ")));
     EXPECT_EQ(box->currentText(), QDir::toNativeSeparators(root.filePath("Upper.DPROJ")));
     EXPECT_TRUE(form.aAdd->isEnabled());
+}
+
+TEST(AddProjForm, TheDropDownShowsTheTypedFileWhileItsFoldersAreStillBeingRead)
+{
+    // Folders of many project files on the way down, read in several batches while the
+    // drop-down is open; the first drop-down of the process, as each test runs in its own.
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    for (int i = 0; i < 1000; ++i) {
+        touch(root.filePath(QStringLiteral("many/f%1.dproj").arg(i)));
+        touch(root.filePath(QStringLiteral("many/deep/g%1.dproj").arg(i)));
+    }
+    const QString project = root.filePath("many/deep/Proj.dproj");
+    touch(project);
+
+    AddProjForm form(nullptr);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    PathComboBox *box = form.cbWizProjectFile;
+    QTest::keyClicks(box->lineEdit(), QDir::toNativeSeparators(project));
+    box->showPopup();
+    QTreeView *tree = box->treeView();
+    ASSERT_EQ(box->pathOf(tree->currentIndex()), QDir::toNativeSeparators(project));
+
+    // At every turn of the event loop after the first, the screen shows rows; once the view has
+    // laid out the typed file's row, that row is inside the view: the rows shown are the ones
+    // around it.
+    QFileSystemModel *model = box->model();
+    const QModelIndex many = model->index(root.filePath("many"));
+    const QModelIndex deep = model->index(root.filePath("many/deep"));
+    const QRect viewOnScreen(tree->viewport()->mapTo(tree->window(), QPoint(0, 0)), tree->viewport()->size());
+    int turn = 0;
+    ASSERT_TRUE(waitFor([&] {
+        if (turn > 0) {
+            EXPECT_GT(darkPixels(onScreen(tree), viewOnScreen), 100) << "turn " << turn << ": an empty box";
+        }
+        const QRect row = tree->visualRect(tree->currentIndex());
+        if (row.isValid()) {
+            EXPECT_TRUE(row.top() >= 0 && row.bottom() < tree->viewport()->height())
+                << "turn " << turn << ": the typed file's row is at " << row.y() << " in a view "
+                << tree->viewport()->height() << " high";
+        }
+        ++turn;
+        return model->rowCount(many) == 1001 && model->rowCount(deep) == 1001;
+    }));
+    QTest::qWait(100); // the last sort and paint
+
+    // What the screen shows: the typed file's row highlighted, and painted rows above it.
+    const QRect row = tree->visualRect(tree->currentIndex());
+    ASSERT_TRUE(row.top() >= 0 && row.bottom() < tree->viewport()->height())
+        << row.y() << " of " << tree->viewport()->height();
+    const QImage shown = onScreen(tree);
+    const QPoint offset = tree->viewport()->mapTo(tree->window(), QPoint(0, 0));
+    // The row runs on under the scroll bar; its visible end holds no text.
+    const QRect rowOnScreen = row.intersected(tree->viewport()->rect()).translated(offset);
+    const QColor highlight = tree->palette().color(QPalette::Active, QPalette::Highlight);
+    // The style shades the highlight a little.
+    const QColor painted(shown.pixel(rowOnScreen.right() - 2, rowOnScreen.center().y()));
+    EXPECT_LE(std::abs(painted.red() - highlight.red()) + std::abs(painted.green() - highlight.green())
+                  + std::abs(painted.blue() - highlight.blue()),
+              24)
+        << "the current row is painted highlighted, not " << painted.name().toStdString();
+    const QRect above(offset, QSize(tree->viewport()->width(), row.top()));
+    EXPECT_GT(darkPixels(shown, above), 100) << "the rows above it are painted";
 }
