@@ -211,11 +211,24 @@ TEST_F(SourcesTest, EnterInTheImageListChoosesOnlyTheSelectedFile)
     EXPECT_EQ(table().asString(Column::IconImageName), image("flat/icon.png"));
     EXPECT_EQ(table().state(), RowState::Browse);
 
-    // Down selects the next file, and Enter then takes it.
-    m_dialogs.queueModal(pressInList({Qt::Key_Down, Qt::Key_Return}));
-    form().btnLoadIcon()->click();
-    EXPECT_EQ(colourOf(icon()), QColor(Qt::blue));
-    EXPECT_EQ(table().asString(Column::IconImageName), image("flat/b.png"));
+    // Once the keyboard has selected a file, Enter takes it.
+    const struct
+    {
+        const char *what;
+        QList<Qt::Key> keys;
+        QString chosen;
+        QColor colour;
+    } cases[] = {
+        {"Down selects the next file", {Qt::Key_Down, Qt::Key_Return}, image("flat/b.png"), Qt::blue},
+        {"Space selects the focused file", {Qt::Key_Space, Qt::Key_Return}, image("flat/a.png"), Qt::green},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_dialogs.queueModal(pressInList(c.keys));
+        form().btnLoadIcon()->click();
+        EXPECT_EQ(colourOf(icon()), c.colour);
+        EXPECT_EQ(table().asString(Column::IconImageName), c.chosen);
+    }
     EXPECT_EQ(m_dialogs.beeps(), 0);
 }
 
