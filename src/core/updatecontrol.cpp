@@ -129,7 +129,17 @@ std::optional<VersionNumber> parseVersion(const QString &text)
 bool isUpdateScheme(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    return scheme == u"http" || scheme == u"https" || scheme == u"file";
+    return scheme == u"https" || scheme == u"file";
+}
+
+QString updateSchemeRefusal(const QUrl &url)
+{
+    if (isUpdateScheme(url))
+        return {};
+    if (url.scheme().compare(u"http", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("uses plain http, which is not authenticated: anyone on the network path could replace "
+                              "the update; only https addresses and files are used");
+    return QStringLiteral("is not an https address or a file; only https addresses and files are used");
 }
 
 ArchiveUrl resolveArchiveUrl(const QUrl &controlUrl, const QString &archive)
@@ -142,8 +152,7 @@ ArchiveUrl resolveArchiveUrl(const QUrl &controlUrl, const QString &archive)
     }
     const QUrl resolved = controlUrl.resolved(relative);
     if (!isUpdateScheme(resolved)) {
-        result.reason = QStringLiteral("the archive address \"%1\" is not an http, https or file address")
-                            .arg(displayUrl(resolved));
+        result.reason = QStringLiteral("the archive address \"%1\" %2").arg(displayUrl(resolved), updateSchemeRefusal(resolved));
         return result;
     }
     if (resolved.isLocalFile() && !controlUrl.isLocalFile()) {

@@ -48,8 +48,15 @@ UpdateControlParse parseUpdateControl(const QByteArray &text);
 using VersionNumber = std::array<int, 4>;
 std::optional<VersionNumber> parseVersion(const QString &text);
 
-// Only these schemes are ever fetched; every redirect must stay within http and https.
+// Only https addresses and local files are ever fetched: the control file names the archive
+// and its checksum, so whoever can answer for the control file decides what is installed.
+// An https server proves who it is; plain http does not, so anyone on the network path could
+// replace both. Every redirect must stay within https.
 bool isUpdateScheme(const QUrl &url);
+
+// Why an address is not fetched, as words that follow the quoted address in a message (e.g.
+// "uses plain http, which is not authenticated: ..."); empty for an address that may be.
+QString updateSchemeRefusal(const QUrl &url);
 
 // The archive's address resolved against the control file's address. An archive may lie on
 // disk (file:) only when the control file does too: a server never points the program at

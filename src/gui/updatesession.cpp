@@ -19,15 +19,27 @@ const QString BaseSettingsName = QStringLiteral("GlimmerixBase.ini");
 const QString NothingInstalled = QStringLiteral("Nothing was installed.");
 
 // An address as typed in the settings file: a URL, or a plain absolute path for a file.
+// Gives nothing for text that is no address at all; the scheme is checked by the caller.
 std::optional<QUrl> locationUrl(const QString &location)
 {
     if (QDir::isAbsolutePath(location) && !location.contains(QStringLiteral("://")))
         return QUrl::fromLocalFile(location);
     // Tolerant: a hand-written address may hold blanks or other characters left unencoded.
     const QUrl url(location, QUrl::TolerantMode);
-    if (!url.isValid() || !isUpdateScheme(url) || (url.isLocalFile() ? url.toLocalFile().isEmpty() : url.host().isEmpty()))
+    if (!url.isValid())
         return std::nullopt;
     return url;
+}
+
+// Why the location is not used, as words that follow the quoted address; empty when it is.
+QString locationRefusal(const QUrl &url)
+{
+    const QString refusal = updateSchemeRefusal(url);
+    if (!refusal.isEmpty())
+        return refusal;
+    if (url.isLocalFile() ? url.toLocalFile().isEmpty() : url.host().isEmpty())
+        return QStringLiteral("is not a complete address");
+    return {};
 }
 
 struct FileCheck
@@ -104,11 +116,13 @@ UpdateSession::CheckResult UpdateSession::check(const QString &location)
         m_log.write(QStringLiteral("No update location is set"));
         return result;
     }
+    // Checked before anything is fetched: nothing is asked of a server that cannot prove who it is.
     const std::optional<QUrl> url = locationUrl(location);
-    if (!url) {
-        result.message = QStringLiteral("The update location \"%1\" is not an http, https or file address.")
-                             .arg(displayUrl(QUrl(location)));
-        m_log.write(QStringLiteral("Refused the update location \"%1\"").arg(displayUrl(QUrl(location))));
+    const QString refusal = url ? locationRefusal(*url) : QStringLiteral("is not a valid address");
+    if (!refusal.isEmpty()) {
+        const QString shown = displayUrl(url.value_or(QUrl(location)));
+        result.message = QStringLiteral("The update location \"%1\" %2.").arg(shown, refusal);
+        m_log.write(QStringLiteral("Refused the update location \"%1\": it %2").arg(shown, refusal));
         return result;
     }
     m_controlUrl = *url;

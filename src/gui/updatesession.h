@@ -42,6 +42,8 @@ public:
     QString configuredLocation() const;
 
     void setTimeout(std::chrono::milliseconds timeout) { m_transfer.setTimeout(timeout); }
+    // See UpdateTransfer: for tests, whose server has a certificate made for the test.
+    void setTrustedAuthorities(const QList<QSslCertificate> &authorities) { m_transfer.setTrustedAuthorities(authorities); }
 
     // Reads the control file at the configured location.
     CheckResult check();

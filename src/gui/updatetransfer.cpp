@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslSocket>
 #include <QTimer>
 
 #include <memory>
@@ -13,12 +14,10 @@ namespace {
 
 constexpr int MaxRedirects = 5;
 
-bool isRedirectAllowed(const QUrl &from, const QUrl &to)
+// Plain http would undo what https proves, and a server must not send the program to a file.
+bool isRedirectAllowed(const QUrl &to)
 {
-    const QString scheme = to.scheme().toLower();
-    if (scheme != u"http" && scheme != u"https")
-        return false;
-    return !(from.scheme().compare(u"https", Qt::CaseInsensitive) == 0 && scheme == u"http");
+    return to.scheme().compare(u"https", Qt::CaseInsensitive) == 0;
 }
 
 QString httpReason(const QNetworkReply &reply, int status)
@@ -33,6 +32,14 @@ UpdateTransfer::UpdateTransfer(QObject *parent) : QObject(parent)
 {
     // Every check asks the server afresh; nothing is kept between runs.
     m_manager.setCookieJar(nullptr);
+    m_tls = QSslConfiguration::defaultConfiguration();
+    m_tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_tls.setProtocol(QSsl::TlsV1_2OrLater);
+}
+
+void UpdateTransfer::setTrustedAuthorities(const QList<QSslCertificate> &authorities)
+{
+    m_tls.setCaCertificates(authorities);
 }
 
 UpdateTransfer::Result UpdateTransfer::get(const QUrl &url, qint64 maxBytes, const Sink &sink, const Progress &progress)
@@ -40,11 +47,12 @@ UpdateTransfer::Result UpdateTransfer::get(const QUrl &url, qint64 maxBytes, con
     using Status = Result::Status;
     Result result;
     if (!isUpdateScheme(url)) {
-        result.reason = QStringLiteral("only http, https and file addresses are used");
+        result.reason = QStringLiteral("only https addresses and files are used");
         return result;
     }
 
     QNetworkRequest request(url);
+    request.setSslConfiguration(m_tls);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("TWebUpdate"));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
@@ -75,7 +83,7 @@ UpdateTransfer::Result UpdateTransfer::get(const QUrl &url, qint64 maxBytes, con
     connect(&idle, &QTimer::timeout, &loop, [&] { halt(Stop::TimedOut); });
     connect(this, &UpdateTransfer::cancelRequested, &loop, [&] { halt(Stop::Cancelled); });
     connect(reply.get(), &QNetworkReply::redirected, &loop, [&](const QUrl &target) {
-        if (isRedirectAllowed(current, target)) {
+        if (isRedirectAllowed(target)) {
             current = target;
             emit reply->redirectAllowed();
         } else {

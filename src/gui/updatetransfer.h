@@ -3,15 +3,17 @@
 #include <QByteArrayView>
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QUrl>
 
 #include <chrono>
 #include <functional>
 
-// Fetches one http, https or file address for the update wizard. The transfer runs in a local
+// Fetches one https or file address for the update wizard. The transfer runs in a local
 // event loop, so the modal wizard stays responsive (its Cancel button works) without a thread
-// of our own. Redirects are followed only to http and https, never from https down to http,
-// and never more than a few times; a transfer that receives nothing for the timeout ends.
+// of our own. The server's certificate is always verified; redirects are followed only to
+// https and never more than a few times; a transfer that receives nothing for the timeout ends.
 class UpdateTransfer : public QObject
 {
     Q_OBJECT
@@ -32,6 +34,11 @@ public:
     explicit UpdateTransfer(QObject *parent = nullptr);
 
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+
+    // The authorities whose certificates a server may present; the system's by default. Only
+    // tests set their own, for a server with a certificate made for the test. Verification
+    // itself is never turned off.
+    void setTrustedAuthorities(const QList<QSslCertificate> &authorities);
     std::chrono::milliseconds timeout() const { return m_timeout; }
 
     // Blocks the caller (but not the event loop) until the body has arrived, failed, was
@@ -46,6 +53,7 @@ signals:
 
 private:
     QNetworkAccessManager m_manager;
+    QSslConfiguration m_tls;
     std::chrono::milliseconds m_timeout{30000};
     bool m_running = false;
 };

@@ -84,27 +84,35 @@ TEST(UpdateControl, ArchiveAddressesResolveAndOnlyAllowedSchemesPass)
 {
     const QUrl web("https://example.org/updates/glimmerix.inf");
     const QUrl disk = QUrl::fromLocalFile("/srv/updates/glimmerix.inf");
+    const QString plainHttp = "uses plain http, which is not authenticated: anyone on the network path could replace "
+                              "the update; only https addresses and files are used";
     const struct
     {
         QUrl control;
         QString archive;
-        QString expected; // empty: refused
+        QString expected; // the address, or for a refusal the end of the reason
+        bool refused = false;
     } cases[] = {
         {web, "Glimmerix.cab", "https://example.org/updates/Glimmerix.cab"},
         {web, "../old/Glimmerix.cab", "https://example.org/old/Glimmerix.cab"},
-        {web, "http://mirror.example.org/G.cab", "http://mirror.example.org/G.cab"},
+        {web, "https://mirror.example.org/G.cab", "https://mirror.example.org/G.cab"},
+        {web, "//mirror.example.org/G.cab", "https://mirror.example.org/G.cab"},
         {disk, "Glimmerix.cab", "file:///srv/updates/Glimmerix.cab"},
         {disk, "https://example.org/G.cab", "https://example.org/G.cab"},
-        {web, "file:///etc/passwd", ""},
-        {web, "ftp://example.org/G.cab", ""},
-        {web, "C:\\Updates\\G.cab", ""},
-        {web, "javascript:alert(1)", ""},
+        {web, "http://mirror.example.org/G.cab", "\"http://mirror.example.org/G.cab\" " + plainHttp, true},
+        {web, "HTTP://mirror.example.org/G.cab", "\"http://mirror.example.org/G.cab\" " + plainHttp, true},
+        {disk, "http://example.org/G.cab", "\"http://example.org/G.cab\" " + plainHttp, true},
+        {QUrl("http://example.org/u/g.inf"), "G.cab", "\"http://example.org/u/G.cab\" " + plainHttp, true},
+        {web, "file:///etc/passwd", "points to a local file", true},
+        {web, "ftp://example.org/G.cab", "is not an https address or a file; only https addresses and files are used", true},
+        {web, "C:\\Updates\\G.cab", "is not an https address or a file; only https addresses and files are used", true},
+        {web, "javascript:alert(1)", "is not an https address or a file; only https addresses and files are used", true},
     };
     for (const auto &c : cases) {
         const ArchiveUrl resolved = resolveArchiveUrl(c.control, c.archive);
-        if (c.expected.isEmpty()) {
+        if (c.refused) {
             EXPECT_FALSE(resolved.url) << c.archive.toStdString();
-            EXPECT_FALSE(resolved.reason.isEmpty());
+            EXPECT_TRUE(resolved.reason.endsWith(c.expected)) << resolved.reason.toStdString();
         } else {
             ASSERT_TRUE(resolved.url) << c.archive.toStdString() << ": " << resolved.reason.toStdString();
             EXPECT_EQ(resolved.url->toString(), c.expected);

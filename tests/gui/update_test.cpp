@@ -20,6 +20,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -28,16 +32,21 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 using namespace std::chrono_literals;
 
 namespace {
 
 // A small HTTP/1.1 server on the loopback address, answering each path with a canned
-// response; "stall" paths are accepted and never answered.
+// response; "stall" paths are accepted and never answered. It speaks https with a certificate
+// for localhost and 127.0.0.1 signed by an authority made for the tests (tests/data/tls), or
+// plain http to show that nothing is ever asked of it.
 class LoopbackServer
 {
 public:
+    enum class Scheme { Https, Http };
+
     struct Route
     {
         Route(int code = 200, QByteArray content = {}, QByteArray extraHeaders = {}, bool never = false, bool half = false)
@@ -51,21 +60,43 @@ public:
         bool stallBody;     // send the headers and half the body, then nothing
     };
 
-    LoopbackServer()
+    explicit LoopbackServer(Scheme scheme = Scheme::Https) : m_scheme(scheme)
     {
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection())
+        if (scheme == Scheme::Https) {
+            auto *server = new QSslServer;
+            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+            tls.setLocalCertificate(QSslCertificate::fromPath(testData("tls/server.pem")).value(0));
+            tls.setPrivateKey(QSslKey(readFile(testData("tls/server.key")), QSsl::Ec));
+            server->setSslConfiguration(tls);
+            QObject::connect(server, &QSslServer::startedEncryptionHandshake, [this] { ++m_connections; });
+            m_server.reset(server);
+        } else {
+            m_server = std::make_unique<QTcpServer>();
+            QObject::connect(m_server.get(), &QTcpServer::newConnection, [this] { ++m_connections; });
+        }
+        // For https, a connection is pending only once its handshake has succeeded.
+        QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, [this] {
+            while (QTcpSocket *socket = m_server->nextPendingConnection())
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
         });
-        m_server.listen(QHostAddress::LocalHost);
+        m_server->listen(QHostAddress::LocalHost);
     }
+
+    static QString testData(const QString &name) { return QStringLiteral(GLIMMERIX_TEST_DATA "/") + name; }
+    // The authority that signed the server's certificate; the program trusts it only when told.
+    static QList<QSslCertificate> authority() { return QSslCertificate::fromPath(testData("tls/test-ca.pem")); }
 
     void route(const QByteArray &path, const Route &route) { m_routes[path] = route; }
     QUrl url(const QString &path) const
     {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+        return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                        .arg(m_scheme == Scheme::Https ? "https" : "http")
+                        .arg(m_server->serverPort())
+                        .arg(path));
     }
     const QList<QByteArray> &requests() const { return m_requests; }
+    // Connections accepted, whether or not a request followed.
+    int connections() const { return m_connections; }
 
 private:
     void serve(QTcpSocket *socket)
@@ -93,7 +124,9 @@ private:
             socket->disconnectFromHost();
     }
 
-    QTcpServer m_server;
+    Scheme m_scheme;
+    std::unique_ptr<QTcpServer> m_server;
+    int m_connections = 0;
     std::map<QByteArray, Route> m_routes;
     std::map<QTcpSocket *, QByteArray> m_buffers;
     QList<QByteArray> m_requests;
@@ -187,6 +220,7 @@ TEST_F(UpdateTest, SameOrOlderVersionIsTheLatest)
         m_server.route("/glimmerix.inf", {200, controlFile(version, QStringLiteral("G.cab"), m_cabinet)});
         setLocation(m_server.url(QStringLiteral("/glimmerix.inf")).toString());
         UpdateWizard wizard(m_dir.path(), QStringLiteral("1.0.0.0"));
+        wizard.session().setTrustedAuthorities(LoopbackServer::authority());
         wizard.start();
         EXPECT_EQ(wizard.page(), UpdateWizard::Page::Result);
         EXPECT_TRUE(wizard.pageText().startsWith(QStringLiteral("You have the latest version"))) << wizard.pageText().toStdString();
@@ -207,6 +241,7 @@ TEST_F(UpdateTest, NewerVersionIsDownloadedVerifiedAndInstalled)
     setLocation(location.toString());
 
     UpdateWizard wizard(m_dir.path(), QStringLiteral("1.0.0.9"));
+    wizard.session().setTrustedAuthorities(LoopbackServer::authority());
     QStringList shown;
     QObject::connect(&wizard, &UpdateWizard::pageChanged, [&] { shown.append(wizard.pageText()); });
     wizard.start();
@@ -266,6 +301,7 @@ TEST_F(UpdateTest, DownloadThatDoesNotMatchIsDeletedAndNothingInstalled)
         m_server.route("/g.cab", {200, c.served});
         setLocation(m_server.url(QStringLiteral("/g.inf")).toString());
         UpdateWizard wizard(m_dir.path(), QStringLiteral("1.0.0.0"));
+        wizard.session().setTrustedAuthorities(LoopbackServer::authority());
         wizard.start();
         wizard.downloadAndInstall();
         EXPECT_EQ(wizard.page(), UpdateWizard::Page::Result) << c.what;
@@ -295,10 +331,13 @@ TEST_F(UpdateTest, CheckFailuresGiveClearMessages)
         QString message;
     } cases[] = {
         {QString(), "No update location is set."},
-        {"ftp://example.org/g.inf", "The update location \"ftp://example.org/g.inf\" is not an http, https or file address."},
-        {"glimmerix.inf", "The update location \"glimmerix.inf\" is not an http, https or file address."},
-        {QStringLiteral("http://127.0.0.1:%1/g.inf").arg(deadPort),
-         QStringLiteral("The update information could not be read from \"http://127.0.0.1:%1/g.inf\": Connection refused.").arg(deadPort)},
+        {"ftp://example.org/g.inf", "The update location \"ftp://example.org/g.inf\" is not an https address or a file; "
+                                    "only https addresses and files are used."},
+        {"glimmerix.inf", "The update location \"glimmerix.inf\" is not an https address or a file; only https addresses "
+                          "and files are used."},
+        {"https:///g.inf", "The update location \"https:///g.inf\" is not a complete address."},
+        {QStringLiteral("https://127.0.0.1:%1/g.inf").arg(deadPort),
+         QStringLiteral("The update information could not be read from \"https://127.0.0.1:%1/g.inf\": Connection refused.").arg(deadPort)},
         {m_server.url("/missing.inf").toString(),
          QStringLiteral("The update information could not be read from \"%1\": HTTP 404 Not Found.").arg(m_server.url("/missing.inf").toString())},
         {m_server.url("/page.inf").toString(),
@@ -313,6 +352,7 @@ TEST_F(UpdateTest, CheckFailuresGiveClearMessages)
     for (const auto &c : cases) {
         setLocation(c.location);
         UpdateWizard wizard(m_dir.path(), QStringLiteral("1.0.0.0"));
+        wizard.session().setTrustedAuthorities(LoopbackServer::authority());
         wizard.session().setTimeout(300ms);
         wizard.start();
         EXPECT_EQ(wizard.page(), UpdateWizard::Page::Result) << c.location.toStdString();
@@ -325,6 +365,72 @@ TEST_F(UpdateTest, CheckFailuresGiveClearMessages)
               qsizetype(std::size(cases)));
 }
 
+TEST_F(UpdateTest, PlainHttpIsRefusedBeforeAnythingIsFetched)
+{
+    // Plain http carries no proof of who answers, so the control file and the archive's
+    // checksum in it could both come from whoever sits on the network path.
+    LoopbackServer plain(LoopbackServer::Scheme::Http);
+    const QUrl plainControl = plain.url(QStringLiteral("/g.inf"));
+    const QUrl plainArchive = plain.url(QStringLiteral("/g.cab"));
+    plain.route("/g.inf", {200, controlFile(QStringLiteral("2.0.0.0"), QStringLiteral("g.cab"), m_cabinet)});
+    plain.route("/g.cab", {200, m_cabinet});
+    m_server.route("/g.inf", {200, controlFile(QStringLiteral("2.0.0.0"), plainArchive.toString(), m_cabinet)});
+    m_server.route("/down.inf", {302, {}, "Location: " + plainControl.toEncoded() + "\r\n"});
+    QTemporaryDir share;
+    const QString localControl = QDir(share.path()).filePath(QStringLiteral("glimmerix.inf"));
+    writeFile(localControl, controlFile(QStringLiteral("2.0.0.0"), plainArchive.toString(), m_cabinet));
+    const QString why = QStringLiteral("uses plain http, which is not authenticated: anyone on the network path could "
+                                       "replace the update; only https addresses and files are used.");
+    const QString https = m_server.url(QStringLiteral("/g.inf")).toString();
+    const QString moved = m_server.url(QStringLiteral("/down.inf")).toString();
+    const struct
+    {
+        QString location;
+        QString message;
+    } cases[] = {
+        {plainControl.toString(), QStringLiteral("The update location \"%1\" %2").arg(plainControl.toString(), why)},
+        {QStringLiteral("HTTP://127.0.0.1:%1/g.inf").arg(plainControl.port()),
+         QStringLiteral("The update location \"%1\" %2").arg(plainControl.toString(), why)},
+        {https, QStringLiteral("The update information at \"%1\" is not valid: the archive address \"%2\" %3")
+                    .arg(https, plainArchive.toString(), why)},
+        {localControl, QStringLiteral("The update information at \"%1\" is not valid: the archive address \"%2\" %3")
+                           .arg(QUrl::fromLocalFile(localControl).toString(), plainArchive.toString(), why)},
+        {moved, QStringLiteral("The update information could not be read from \"%1\": the server redirected to \"%2\", "
+                               "which is not allowed.")
+                    .arg(moved, plainControl.toString())},
+    };
+    for (const auto &c : cases) {
+        setLocation(c.location);
+        UpdateWizard wizard(m_dir.path(), QStringLiteral("1.0.0.0"));
+        wizard.session().setTrustedAuthorities(LoopbackServer::authority());
+        wizard.start();
+        EXPECT_EQ(wizard.page(), UpdateWizard::Page::Result) << c.location.toStdString();
+        EXPECT_EQ(wizard.pageText(), c.message);
+        EXPECT_FALSE(wizard.goButton()->isVisibleTo(&wizard));
+    }
+    EXPECT_EQ(plain.connections(), 0);
+    EXPECT_EQ(readFile(path(QStringLiteral("Glimmerix"))), OldProgram);
+    EXPECT_EQ(folderEntries(), QStringList({"Glimmerix", "GlimmerixBase.ini", "WUPDATE.LOG"}));
+    EXPECT_TRUE(QString::fromUtf8(readFile(path(QStringLiteral("WUPDATE.LOG")))).contains(QStringLiteral("uses plain http")));
+}
+
+TEST_F(UpdateTest, ServerWhoseCertificateIsNotTrustedIsRefused)
+{
+    // The tests' own authority is trusted by nobody else: without it, the program's ordinary
+    // verification against the system's authorities must turn the server away.
+    m_server.route("/g.inf", {200, controlFile(QStringLiteral("2.0.0.0"), QStringLiteral("g.cab"), m_cabinet)});
+    const QString location = m_server.url(QStringLiteral("/g.inf")).toString();
+    setLocation(location);
+    UpdateWizard wizard(m_dir.path(), QStringLiteral("1.0.0.0"));
+    wizard.start();
+    EXPECT_EQ(wizard.page(), UpdateWizard::Page::Result);
+    EXPECT_TRUE(wizard.pageText().startsWith(QStringLiteral("The update information could not be read from \"%1\": SSL handshake failed")
+                                                 .arg(location)))
+        << wizard.pageText().toStdString();
+    EXPECT_EQ(m_server.connections(), 1);
+    EXPECT_TRUE(m_server.requests().isEmpty());
+}
+
 TEST_F(UpdateTest, FileLocationsWorkWithoutAServer)
 {
     QTemporaryDir share;
@@ -335,6 +441,7 @@ TEST_F(UpdateTest, FileLocationsWorkWithoutAServer)
     setLocation(QDir(share.path()).filePath(QStringLiteral("glimmerix.inf")));
 
     UpdateSession session(m_dir.path(), QStringLiteral("1.0.0.0"));
+    session.setTrustedAuthorities(LoopbackServer::authority());
     const UpdateSession::CheckResult checked = session.check();
     ASSERT_EQ(checked.outcome, UpdateSession::CheckOutcome::Newer) << checked.message.toStdString();
     const UpdateSession::StepResult downloaded = session.download();
@@ -350,6 +457,7 @@ TEST_F(UpdateTest, ArchiveChangedAfterTheDownloadIsNotInstalled)
     m_server.route("/g.cab", {200, m_cabinet});
     setLocation(m_server.url(QStringLiteral("/g.inf")).toString());
     UpdateSession session(m_dir.path(), QStringLiteral("1.0.0.0"));
+    session.setTrustedAuthorities(LoopbackServer::authority());
     ASSERT_EQ(session.check().outcome, UpdateSession::CheckOutcome::Newer);
     ASSERT_TRUE(session.download().ok);
     writeFile(session.archivePath(), makeCabinet(m_scratch.path(), {{QStringLiteral("Glimmerix"), "evil program"}}));
@@ -368,6 +476,7 @@ TEST_F(UpdateTest, CancelOrCloseDuringTheDownloadKeepsEverything)
     setLocation(m_server.url(QStringLiteral("/g.inf")).toString());
     for (const bool closeWindow : {false, true}) {
         UpdateWizard wizard(m_dir.path(), QStringLiteral("1.0.0.0"));
+        wizard.session().setTrustedAuthorities(LoopbackServer::authority());
         wizard.start();
         ASSERT_EQ(wizard.page(), UpdateWizard::Page::Available);
         wizard.show();
@@ -395,6 +504,7 @@ TEST_F(UpdateTest, WizardStartsCheckingByItselfWhenShown)
     m_server.route("/g.inf", {200, controlFile(QStringLiteral("1.0.0.0"), QStringLiteral("g.cab"), m_cabinet)});
     setLocation(m_server.url(QStringLiteral("/g.inf")).toString());
     UpdateWizard wizard(m_dir.path(), QStringLiteral("1.0.0.0"));
+    wizard.session().setTrustedAuthorities(LoopbackServer::authority());
     EXPECT_EQ(wizard.windowTitle(), "Glimmerix Update");
     EXPECT_TRUE(wizard.isModal());
     wizard.show();
@@ -418,6 +528,7 @@ TEST_F(UpdateTest, CheckForUpdateRunsTheWizardModallyInTheProgramFolder)
             EXPECT_NE(wizard, nullptr);
             if (!wizard)
                 return int(QDialog::Rejected);
+            wizard->session().setTrustedAuthorities(LoopbackServer::authority());
             title = dialog.windowTitle();
             folder = QDir::currentPath();
             // As the modal run does: show it, and it checks without a click.
