@@ -14,7 +14,7 @@ struct Database::Handle
     {
         // close_v2 defers the close until every statement is finalised, so a statement that
         // outlives a disconnect never touches a freed connection.
-        void operator()(sqlite3 *connection) const { sqlite3_close_v2(connection); }
+        void operator()(sqlite3 *open) const { sqlite3_close_v2(open); }
     };
 
     std::unique_ptr<sqlite3, Closer> connection;
