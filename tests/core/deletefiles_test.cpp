@@ -1,3 +1,4 @@
+#include "asnobody.h"
 #include "deletefiles.h"
 #include "testfiles.h"
 
@@ -106,16 +107,25 @@ TEST(DeleteMatchingFiles, ReadOnlyFilesStayUncountedAndTheOthersGo)
 
 TEST(DeleteMatchingFiles, UndeletableFilesStayUncounted)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root deletes from a read-only folder";
     QTemporaryDir dir;
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    // Open to other users, so a test run as root can meet the folder as the user does.
+    QFile::setPermissions(dir.path(), readable | QFile::WriteOwner);
     const QString locked = dir.filePath("locked");
     QDir().mkpath(locked);
     touch(locked + "/a.png");
     touch(locked + "/b.png");
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    QFile::setPermissions(locked, readable);
 
-    EXPECT_EQ(DeleteMatchingFiles(locked, "*.*"), 0);
+    // Root may delete from any folder, so as root the deletion runs as another user.
+    std::optional<QString> deleted = runAsNobody([&] { return QString::number(DeleteMatchingFiles(locked, "*.*")); });
+    if (!deleted && geteuid() == 0)
+        GTEST_SKIP() << "runs as root without the user nobody to act as another user";
+    if (!deleted)
+        deleted = QString::number(DeleteMatchingFiles(locked, "*.*"));
+
+    EXPECT_EQ(*deleted, "0");
     EXPECT_EQ(entries(locked), (QStringList{"a.png", "b.png"}));
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(locked, readable | QFile::WriteOwner);
 }
