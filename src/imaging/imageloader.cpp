@@ -3,10 +3,12 @@
 #include "resampler.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -35,23 +37,147 @@ Image fromQImage(const QImage &decoded)
     return image;
 }
 
-LoadResult read(QImageReader &reader, bool scaled)
+// Qt refuses to allocate any image above 128 MiB, which a 36 MP photo already needs. The
+// header check below refuses what exceeds our own bound before Qt allocates anything, so Qt's
+// limit is raised to that bound once, before the first reader runs; it is global to Qt.
+void allowDecodedBound()
 {
+    static const bool raised = [] {
+        QImageReader::setAllocationLimit(int(MaxDecodedBytes >> 20));
+        return true;
+    }();
+    (void)raised;
+}
+
+LoadResult failed(LoadFailure failure, const QString &reason)
+{
+    return {std::nullopt, reason, failure};
+}
+
+// Rounded up, so a size just past the bound never reads as equal to it.
+QString mebibytes(qint64 bytes)
+{
+    return QStringLiteral("%1 MiB").arg((bytes + (1 << 20) - 1) >> 20);
+}
+
+// Formats whose files begin with a fixed signature. Some readers (GIF's among them) decode
+// whatever bytes they are handed, so the reader the extension names is used only when the
+// content carries its signature.
+bool contradictsExtension(const QString &suffix, const QByteArray &head)
+{
+    const auto startsWith = [&](const char *magic, qsizetype length, qsizetype at = 0) {
+        return head.size() >= at + length && head.mid(at, length) == QByteArray(magic, length);
+    };
+    if (suffix == u"png")
+        return !startsWith("\x89PNG\r\n\x1A\n", 8);
+    if (suffix == u"jpg" || suffix == u"jpeg" || suffix == u"jpe" || suffix == u"jfif")
+        return !startsWith("\xFF\xD8\xFF", 3);
+    if (suffix == u"gif")
+        return !startsWith("GIF87a", 6) && !startsWith("GIF89a", 6);
+    if (suffix == u"bmp" || suffix == u"dib")
+        return !startsWith("BM", 2);
+    if (suffix == u"webp")
+        return !startsWith("RIFF", 4) || !startsWith("WEBP", 4, 8);
+    if (suffix == u"tif" || suffix == u"tiff")
+        return !startsWith("II*\0", 4) && !startsWith("MM\0*", 4);
+    if (suffix == u"ico")
+        return !startsWith("\0\0\1\0", 4);
+    if (suffix == u"cur")
+        return !startsWith("\0\0\2\0", 4);
+    if (suffix == u"icns")
+        return !startsWith("icns", 4);
+    if (suffix == u"mng")
+        return !startsWith("\x8AMNG\r\n\x1A\n", 8);
+    return false; // no signature to check: the reader decides
+}
+
+// The GIF and JPEG readers invent the pixels of data that is missing (a background, a grey
+// fill), so a header of a few dozen bytes can make them fill a gigabyte for seconds. Genuine
+// files hold far more than one byte per this many pixels: LZW codes at most about 2,700
+// pixels per byte, Huffman-coded JPEG about 512. Small pictures pass whatever their file.
+constexpr qint64 MaxPixelsPerFileByte = 8192;
+constexpr qint64 PixelsAnyFileMayAskFor = 4096 * 4096;
+
+bool inventsMissingPixels(const QByteArray &format)
+{
+    return format == "gif" || format == "jpeg" || format == "jpg";
+}
+
+// What the header asks for, weighed before any pixel is decoded.
+std::optional<LoadResult> refuseHeader(QImageReader &reader, qint64 fileBytes)
+{
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return std::nullopt; // the reader tells when it decodes
+    const qint64 pixels = qint64(size.width()) * size.height();
+    // The image becomes 8-bit RGBA; a 16-bit source is decoded at 8 bytes a pixel first.
+    const QImage::Format format = reader.imageFormat();
+    const int depth = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bytes = pixels * std::max(4, depth / 8);
+    if (bytes > MaxDecodedBytes)
+        return failed(LoadFailure::TooLarge,
+                      QStringLiteral("The image is too large: %1 x %2 pixels take %3 decoded, more than the %4 "
+                                     "this program decodes.")
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(mebibytes(bytes), mebibytes(MaxDecodedBytes)));
+    if (inventsMissingPixels(reader.format()) && pixels > PixelsAnyFileMayAskFor
+        && pixels / MaxPixelsPerFileByte > fileBytes)
+        return failed(LoadFailure::Damaged,
+                      QStringLiteral("The file is damaged: its header asks for %1 x %2 pixels, far more than its "
+                                     "%3 bytes can hold.")
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(fileBytes));
+    return std::nullopt;
+}
+
+// Readers that decode straight to a smaller size; the others decode the whole image, which is
+// then reduced here in 32 bits (the PNG reader would reduce a palette image in its palette).
+bool scalesWhileDecoding(const QByteArray &format)
+{
+    return format == "jpeg" || format == "jpg" || format == "svg" || format == "svgz";
+}
+
+// The decoded picture reduced to fit the box, whatever size the reader returned.
+QImage fitToBox(QImage decoded, ImageSize box)
+{
+    if (decoded.width() <= box.width && decoded.height() <= box.height)
+        return decoded;
+    const ImageSize fitted = fittedSize({decoded.width(), decoded.height()}, box);
+    // 32 bits first: scaling a palette image keeps a palette, dithered.
+    decoded = decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    return decoded.scaled(fitted.width, fitted.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+LoadResult read(QImageReader &reader, const std::optional<ImageSize> &box)
+{
+    if (box && scalesWhileDecoding(reader.format())) {
+        const QSize stored = reader.size();
+        if (stored.isValid()) {
+            const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+            const QSize shown = turned ? stored.transposed() : stored;
+            if (shown.width() > box->width || shown.height() > box->height) {
+                const ImageSize fitted = fittedSize({shown.width(), shown.height()}, *box);
+                const QSize target(fitted.width, fitted.height);
+                reader.setScaledSize(turned ? target.transposed() : target);
+            }
+        }
+    }
     // PNG and JPEG decode straight into the pixels of our image when it is handed to the
     // reader in the layout the reader is about to make; the colours are then swapped in
     // place. That saves a second buffer of the whole image, which costs more than the
     // decoding itself on a large photo.
     const QSize size = reader.size();
     const QImage::Format format = reader.imageFormat();
-    const bool direct = !scaled && size.isValid() && (format == QImage::Format_ARGB32 || format == QImage::Format_RGB32)
-        && qint64(size.width()) * size.height() * 4 <= qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    const bool direct = !box && size.isValid() && (format == QImage::Format_ARGB32 || format == QImage::Format_RGB32);
     if (direct) {
         const bool alpha = format == QImage::Format_ARGB32;
         Image image(size.width(), size.height(), alpha);
         QImage target(image.bits(), size.width(), size.height(), qsizetype(image.stride()), format);
         const uchar *own = target.constBits();
         if (!reader.read(&target) || target.isNull())
-            return {std::nullopt, reader.errorString()};
+            return failed(LoadFailure::Damaged, reader.errorString());
         if (target.constBits() == own && target.format() == format) {
             argbToRgba(image.bits(), image.byteCount() / 4, alpha);
             return {std::move(image), {}};
@@ -61,39 +187,70 @@ LoadResult read(QImageReader &reader, bool scaled)
     }
     QImage decoded;
     if (!reader.read(&decoded) || decoded.isNull())
-        return {std::nullopt, reader.errorString()};
+        return failed(LoadFailure::Damaged, reader.errorString());
+    if (box)
+        decoded = fitToBox(std::move(decoded), *box);
     return {fromQImage(decoded), {}};
+}
+
+QString damaged(const QString &readerError)
+{
+    return QStringLiteral("The file is damaged or incomplete (%1).").arg(readerError);
+}
+
+// One pass over a source: the extension's reader, or the reader the content names.
+std::optional<LoadResult> readWith(QImageReader &reader, qint64 sourceBytes, const std::optional<ImageSize> &box)
+{
+    allowDecodedBound();
+    reader.setAutoTransform(true);
+    if (!reader.canRead())
+        return std::nullopt;
+    if (std::optional<LoadResult> refused = refuseHeader(reader, sourceBytes))
+        return refused;
+    LoadResult result = read(reader, box);
+    if (!result)
+        result.reason = damaged(result.reason);
+    return result;
 }
 
 // The extension's reader first; when that fails, whatever the content says it is.
 LoadResult readFile(const QString &path, const std::optional<ImageSize> &box)
 {
-    LoadResult first;
-    for (const bool byContent : {false, true}) {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        reader.setDecideFormatFromContent(byContent);
-        if (box) {
-            const QSize stored = reader.size();
-            if (stored.isValid()) {
-                const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-                const QSize shown = turned ? stored.transposed() : stored;
-                if (shown.width() > box->width || shown.height() > box->height) {
-                    const ImageSize fitted = fittedSize({shown.width(), shown.height()}, *box);
-                    const QSize target(fitted.width, fitted.height);
-                    reader.setScaledSize(turned ? target.transposed() : target);
-                }
-            }
-        }
-        LoadResult result = read(reader, box.has_value());
-        if (result)
-            return result;
-        if (!byContent)
-            first = std::move(result);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return failed(LoadFailure::Missing, QStringLiteral("The file does not exist."));
+    QByteArray head;
+    qint64 bytes = 0;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return failed(LoadFailure::Unreadable, QStringLiteral("The file cannot be read: %1.").arg(file.errorString()));
+        head = file.read(16);
+        bytes = file.size();
     }
-    if (!QFileInfo::exists(path))
-        first.reason = QStringLiteral("The file does not exist");
-    return first;
+    std::optional<LoadResult> failure;
+    QByteArray tried;
+    for (const bool byContent : {false, true}) {
+        if (!byContent && contradictsExtension(info.suffix().toLower(), head))
+            continue;
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(byContent);
+        // The content naming the reader that has just failed: decoding again tells nothing new.
+        if (byContent && !tried.isEmpty() && reader.canRead() && reader.format() == tried)
+            break;
+        std::optional<LoadResult> result = readWith(reader, bytes, box);
+        if (!result)
+            continue;
+        // A header refused as too large stands whichever reader reads it.
+        if (*result || result->failure == LoadFailure::TooLarge)
+            return std::move(*result);
+        tried = reader.format();
+        if (!failure)
+            failure = std::move(result);
+    }
+    if (failure)
+        return std::move(*failure);
+    return failed(LoadFailure::NotAnImage, QStringLiteral("The file is not an image of a type this program reads."));
 }
 
 } // namespace
@@ -109,8 +266,9 @@ LoadResult decodeImage(const QByteArray &bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    return read(reader, false);
+    if (std::optional<LoadResult> result = readWith(reader, bytes.size(), std::nullopt))
+        return std::move(*result);
+    return failed(LoadFailure::NotAnImage, QStringLiteral("The data is not an image of a type this program reads."));
 }
 
 LoadResult loadImageScaled(const QString &path, ImageSize box)
@@ -120,7 +278,17 @@ LoadResult loadImageScaled(const QString &path, ImageSize box)
 
 std::optional<ImageSize> readImageSize(const QString &path)
 {
+    QByteArray head;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        head = file.read(16);
+    }
+    const QString suffix = QFileInfo(path).suffix().toLower();
     for (const bool byContent : {false, true}) {
+        if (!byContent && contradictsExtension(suffix, head))
+            continue;
         QImageReader reader(path);
         reader.setDecideFormatFromContent(byContent);
         QSize size = reader.size();

@@ -2,10 +2,12 @@
 
 #include "pixelgrid.h"
 #include "testfiles.h"
+#include "thumbnaildecoder.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,28 @@ QByteArray turnedJpeg()
                                        "\x12\x01\x03\0\x01\0\0\0\x06\0\0\0" "\0\0\0\0",
                                        4 + 6 + 8 + 2 + 12 + 4);
     return jpeg.left(2) + exif + jpeg.mid(2);
+}
+
+// A GIF with a logical screen of screenW x screenH and one frame of frameW x frameH whose
+// LZW data is a single clear code and an end code: the reader fills the rest itself.
+QByteArray tinyGif(int screenW, int screenH, int frameW, int frameH)
+{
+    QByteArray b("GIF89a");
+    const auto put16 = [&](int v) {
+        b.append(char(v & 0xFF));
+        b.append(char(v >> 8));
+    };
+    put16(screenW);
+    put16(screenH);
+    b.append(QByteArray("\x80\0\0", 3));             // a global table of two colours
+    b.append(QByteArray("\0\0\0\xFF\xFF\xFF", 6));   // black, white
+    b.append(',');
+    put16(0);
+    put16(0);
+    put16(frameW);
+    put16(frameH);
+    b.append(QByteArray("\0\x02\x02\x44\x01\0;", 7)); // code size 2, one block: clear, end
+    return b;
 }
 
 TEST(ImageLoader, MakesEverySourceEightBitRgbaAndKeepsAlpha)
@@ -139,6 +163,91 @@ TEST(ImageLoader, ScaledDecodingFitsTheBoxAndNeverEnlarges)
     const LoadResult small = loadImageScaled(turned, {1, 2});
     ASSERT_TRUE(small);
     EXPECT_EQ(small.image->size(), (ImageSize{1, 2}));
+}
+
+// Each refusal names its cause, and a header is weighed before anything is decoded: the
+// GIF reader, given bytes by extension alone, would decode junk for seconds into a gigabyte.
+TEST(ImageLoader, RefusesWhatItCannotOrShouldNotDecodeAndSaysWhy)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        LoadFailure failure;
+        const char *reasonHas;
+    } cases[] = {
+        {"huge.gif", tinyGif(20000, 20000, 20000, 20000), LoadFailure::TooLarge, "20000 x 20000"},
+        {"wide.gif", tinyGif(16385, 16384, 16385, 16384), LoadFailure::TooLarge, "1025 MiB decoded, more than the 1024 MiB"},
+        {"junk.gif", "NotGif" + tinyGif(16000, 16000, 16000, 16000).mid(6), LoadFailure::NotAnImage, "not an image"},
+        {"text.png", QByteArray("this is a letter, not a picture"), LoadFailure::NotAnImage, "not an image"},
+        {"bomb.gif", tinyGif(16000, 16000, 16000, 16000), LoadFailure::Damaged, "16000 x 16000"},
+        {"cut.png", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x10", 20), LoadFailure::Damaged, "damaged"},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QLatin1String(c.name));
+        writeFile(path, c.bytes);
+        for (const LoadResult &loaded : {loadImage(path), loadImageScaled(path, {96, 96}), decodeImage(c.bytes)}) {
+            EXPECT_FALSE(loaded) << c.name;
+            EXPECT_EQ(loaded.failure, c.failure) << c.name << ": " << loaded.reason.toStdString();
+            EXPECT_TRUE(loaded.reason.contains(QLatin1String(c.reasonHas))) << c.name << ": " << loaded.reason.toStdString();
+        }
+    }
+    const LoadResult missing = loadImage(dir.filePath(QStringLiteral("missing.png")));
+    EXPECT_EQ(missing.failure, LoadFailure::Missing);
+    EXPECT_FALSE(readImageSize(dir.filePath(QStringLiteral("junk.gif"))).has_value());
+}
+
+// Whatever a reader returns, a scaled decode fits its box: this GIF's header gives no size
+// while its frame is 8 x 2000.
+TEST(ImageLoader, ScaledDecodingFitsTheBoxWhateverTheReaderReturns)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tall.gif"));
+    writeFile(path, tinyGif(0, 0, 8, 2000));
+    const LoadResult loaded = loadImageScaled(path, {96, 96});
+    ASSERT_TRUE(loaded) << loaded.reason.toStdString();
+    EXPECT_LE(loaded.image->width(), 96);
+    EXPECT_LE(loaded.image->height(), 96);
+}
+
+// A palette PNG reduced for a thumbnail keeps its colours: reduced in 8 bits, Qt dithers the
+// blended colours into a palette of its own.
+TEST(ImageLoader, ThumbnailsOfPaletteImagesKeepTheirColours)
+{
+    QTemporaryDir dir;
+    QImage palette(400, 300, QImage::Format_Indexed8);
+    QList<QRgb> colours;
+    for (int i = 0; i < 256; ++i)
+        colours << qRgb(i, 255 - i, (i * 37) & 0xFF);
+    palette.setColorTable(colours);
+    // Scattered indices, so the reduced picture holds far more than 256 colours.
+    quint32 seed = 12345;
+    for (int y = 0; y < palette.height(); ++y) {
+        for (int x = 0; x < palette.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            palette.setPixel(x, y, (seed >> 16) & 0xFF);
+        }
+    }
+    const QString path = save(dir, "palette.png", palette, "PNG");
+
+    const std::optional<Thumbnail> thumbnail = decodeThumbnail(path, {160, 160});
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->fullSize, (ImageSize{400, 300}));
+    ASSERT_EQ(thumbnail->image.size(), (ImageSize{160, 120}));
+    // The same reduction done in 32 bits, within rounding.
+    const QImage expected = palette.convertToFormat(QImage::Format_RGB32)
+                                .scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int worst = 0;
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            const Rgba got = thumbnail->image.pixel(x, y);
+            const QRgb want = expected.pixel(x, y);
+            worst = std::max({worst, std::abs(got.r - qRed(want)), std::abs(got.g - qGreen(want)),
+                              std::abs(got.b - qBlue(want))});
+        }
+    }
+    EXPECT_LE(worst, 2);
 }
 
 TEST(ImageLoader, ListsTheReadableSuffixes)
