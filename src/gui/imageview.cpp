@@ -1,12 +1,16 @@
 #include "imageview.h"
 
-#include "imageloader.h"
 #include "qimageconversion.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
+
+QString imageLoadMessage(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The image \"%1\" cannot be loaded. %2").arg(path, reason);
+}
 
 ImageView::ImageView(QWidget *parent) : QWidget(parent)
 {
@@ -36,15 +40,13 @@ void ImageView::clear()
     invalidateCache();
 }
 
-bool ImageView::loadFromFile(const QString &path)
+std::optional<LoadResult> ImageView::loadFromFile(const QString &path)
 {
-    const LoadResult loaded = loadImage(path);
-    if (!loaded) {
-        clear();
-        return false;
-    }
+    LoadResult loaded = loadImage(path);
+    if (!loaded)
+        return loaded;
     setImage(toQImage(*loaded.image));
-    return true;
+    return std::nullopt;
 }
 
 QRectF ImageView::fittedRect() const

@@ -1,9 +1,16 @@
 #pragma once
 
+#include "imageloader.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
+
+#include <optional>
+
+// What a user is told about an image file that does not load: the file and why.
+QString imageLoadMessage(const QString &path, const QString &reason);
 
 // A source-image view: holds one RGBA image and draws it fitted into the widget (enlarged when
 // smaller, reduced when larger, proportions kept, smooth scaling) on its background colour.
@@ -24,8 +31,9 @@ public:
     const QImage &image() const { return m_image; }
     void clear();
     // Shows an image file, its format found by its extension and else by its content. A file
-    // that does not decode leaves the view cleared; the result says which it was.
-    bool loadFromFile(const QString &path);
+    // that does not decode leaves the view as it was and comes back with the reason; nothing
+    // comes back when the image is shown.
+    std::optional<LoadResult> loadFromFile(const QString &path);
     bool hasImage() const { return m_image.width() > 1; }
 
     // Widget coordinates to image coordinates through the fitted drawing: a position in the

@@ -5,6 +5,7 @@
 #include "targetlist.h"
 
 #include <QMargins>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -153,6 +154,7 @@ private:
     // State.
     QString MyIniFileName;
     QString LastOutputFolder;
+    QSet<QString> m_reportedImages; // stored images found not to load, each told once
     bool FilesGenerated = false;
     GenRecList GenList;
     QString BackupFolder;

@@ -14,12 +14,16 @@
 
 namespace {
 
-// Loads the file into the cleared view when it is an existing file that decodes; anything
-// else leaves the view empty without a word.
-void loadIntoView(ImageView &view, const QString &path)
+// Loads the file into the cleared view when it is an existing file. One that is there but
+// does not decode comes back with the message for the user; a missing one leaves the view
+// empty without a word, as the path of a moved file would at every start otherwise.
+std::optional<QString> loadIntoView(ImageView &view, const QString &path)
 {
-    if (!path.isEmpty() && QFileInfo(path).isFile())
-        view.loadFromFile(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return std::nullopt;
+    if (const std::optional<LoadResult> failed = view.loadFromFile(path))
+        return imageLoadMessage(path, failed->reason);
+    return std::nullopt;
 }
 
 } // namespace
@@ -63,8 +67,20 @@ void MainForm::tblProjectsAfterScroll(ProjectTable &DataSet)
 
     ImageEnViewIcon->clear();
     ImageEnViewSplash->clear();
-    loadIntoView(*ImageEnViewIcon, DataSet.asString(Column::IconImageName));
-    loadIntoView(*ImageEnViewSplash, DataSet.asString(Column::SplashImageName));
+    // A stored image that no longer loads is told once a session, not at every row change.
+    QStringList unloaded;
+    for (const auto &[view, column] : {std::pair{ImageEnViewIcon, Column::IconImageName},
+                                       std::pair{ImageEnViewSplash, Column::SplashImageName}}) {
+        const QString path = DataSet.asString(column);
+        if (const std::optional<QString> message = loadIntoView(*view, path)) {
+            if (!m_reportedImages.contains(path)) {
+                m_reportedImages.insert(path);
+                unloaded << *message;
+            }
+        }
+    }
+    if (!unloaded.isEmpty())
+        m_dialogs.showMessage(unloaded.join(QLatin1Char('\n')), MessageType::Error, MessageButtons::Ok);
 
     // Compared exactly as stored: "C:\Out", "C:\out" and "C:\Out\" are three folders.
     const QString F = DataSet.asString(Column::OutputFolder);

@@ -57,9 +57,14 @@ void MainForm::loadSourceImage(ImageView &view, const QString &column)
     if (m_dialogs.runModal(dialog) != QDialog::Accepted)
         return;
 
-    // Loaded before the row enters edit state, so an error here leaves the row as it was.
-    // A file that does not decode leaves the view empty and is recorded all the same.
-    view.loadFromFile(dialog.SelectedFile);
+    // Loaded before the row enters edit state, so an error here leaves the row as it was. A
+    // file that does not decode is refused: a path stored without its picture would have the
+    // run draw every launch image from the icon image without a word.
+    if (const std::optional<LoadResult> failed = view.loadFromFile(dialog.SelectedFile)) {
+        m_dialogs.showMessage(imageLoadMessage(dialog.SelectedFile, failed->reason), MessageType::Error,
+                              MessageButtons::Ok);
+        return;
+    }
     // On an empty catalogue this begins a new row, whose row change clears both views again.
     if (!IsProjectEditing())
         tblProjects.edit();

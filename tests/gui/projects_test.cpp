@@ -333,7 +333,9 @@ TEST_F(ProjectsTest, ChoosingTheCurrentProjectReloadsNothing)
     EXPECT_EQ(f.ImageEnViewIcon()->image().size(), QSize(64, 64)) << "not loaded again";
 }
 
-TEST_F(ProjectsTest, MissingOrUnreadableImagesLeaveTheViewsEmptyWithoutAWord)
+// A missing file or a folder is passed over in silence; a file that is there but does not
+// decode is told, once a session, naming the file and why.
+TEST_F(ProjectsTest, MissingImagesLeaveTheViewsEmptyAndUnreadableOnesAreToldOnce)
 {
     writeFile(path("notimage.png"), "plain text");
     QDir().mkpath(m_dir.filePath("folder.png"));
@@ -358,7 +360,15 @@ TEST_F(ProjectsTest, MissingOrUnreadableImagesLeaveTheViewsEmptyWithoutAWord)
         EXPECT_FALSE(f.ImageEnViewIcon()->hasImage()) << i;
         EXPECT_FALSE(f.ImageEnViewSplash()->hasImage()) << i;
     }
-    EXPECT_TRUE(m_dialogs.texts().isEmpty()) << joined(m_dialogs.texts());
+    const QString told = QStringLiteral("The image \"%1\" cannot be loaded. The file is not an image of a type this "
+                                        "program reads.")
+                             .arg(path("notimage.png"));
+    EXPECT_EQ(m_dialogs.texts(), QStringList{told});
+
+    // Coming back to the project reports nothing again.
+    choose(ids[0]);
+    choose(ids[1]);
+    EXPECT_EQ(m_dialogs.texts(), QStringList{told});
 }
 
 TEST_F(ProjectsTest, APendingChangeIsStoredBeforeAnotherProjectBecomesCurrent)

@@ -5,6 +5,7 @@
 #include "imageview.h"
 #include "look.h"
 #include "mainformfixture.h"
+#include "projectlookup.h"
 #include "scopedenvironment.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -232,15 +234,19 @@ TEST_F(SourcesTest, EnterInTheImageListChoosesOnlyTheSelectedFile)
     EXPECT_EQ(m_dialogs.beeps(), 0);
 }
 
-TEST_F(SourcesTest, AFileThatDoesNotDecodeIsRecordedWithAnEmptyView)
+// A path is never stored without its picture: the view and the row stay as they were.
+TEST_F(SourcesTest, AFileThatDoesNotDecodeIsRefusedNamingTheFile)
 {
     startOn(image("red.png"));
     m_dialogs.queueModal(choose(image("broken.png")));
     form().btnLoadIcon()->click();
-    EXPECT_FALSE(icon()->hasImage());
-    EXPECT_EQ(table().asString(Column::IconImageName), image("broken.png"));
-    EXPECT_EQ(table().state(), RowState::Edit);
-    EXPECT_EQ(m_dialogs.texts(), QStringList());
+    EXPECT_EQ(colourOf(icon()), QColor(Qt::red));
+    EXPECT_EQ(table().asString(Column::IconImageName), image("red.png"));
+    EXPECT_EQ(table().state(), RowState::Browse);
+    EXPECT_EQ(m_dialogs.texts(),
+              QStringList{QStringLiteral("The image \"%1\" cannot be loaded. The file is not an image of a type this "
+                                         "program reads.")
+                              .arg(image("broken.png"))});
 }
 
 TEST_F(SourcesTest, ClearingEmptiesOneViewAndItsColumnWithoutTouchingTheFile)
@@ -390,4 +396,119 @@ TEST_F(SourcesTest, SamplingOnAnEmptyCatalogueBeginsANewRowFromTheClearedView)
     EXPECT_EQ(table().state(), RowState::Insert);
     EXPECT_EQ(form().cbBackground()->value(), ContentColorValue);
     EXPECT_EQ(table().asInteger(Column::PickColor), ContentColorValue);
+}
+
+// Pictures of the sizes users pick: a 7360 x 4912 camera photo (36 MP) and a 6000 x 6000 PNG,
+// each above Qt's default decoding limit. Written once for the suite, as they take a moment.
+class LargeSourcesTest : public SourcesTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_files = new QTemporaryDir;
+        // Bands of colour, so a decode that went wrong shows in the pixels.
+        QImage photo(7360, 4912, QImage::Format_RGB32);
+        photo.fill(qRgb(30, 90, 200));
+        for (int y = 0; y < 1000; ++y)
+            std::fill_n(reinterpret_cast<QRgb *>(photo.scanLine(y)), photo.width(), qRgb(240, 200, 20));
+        ASSERT_TRUE(photo.save(s_files->filePath(QStringLiteral("photo.jpg")), "JPG", 85));
+        QImage square(6000, 6000, QImage::Format_RGB32);
+        square.fill(qRgb(20, 160, 60));
+        for (int y = 5000; y < 6000; ++y)
+            std::fill_n(reinterpret_cast<QRgb *>(square.scanLine(y)), square.width(), qRgb(200, 30, 30));
+        // Little compression, quick to write: the test is about the pixel size.
+        ASSERT_TRUE(square.save(s_files->filePath(QStringLiteral("square.png")), "PNG", 90));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_files;
+        s_files = nullptr;
+    }
+
+    // A copy in the test's own folder, so a test may change it.
+    QString large(const QString &name)
+    {
+        const QString copy = image(name);
+        QFile::copy(s_files->filePath(name), copy);
+        return copy;
+    }
+
+    static QTemporaryDir *s_files;
+};
+
+QTemporaryDir *LargeSourcesTest::s_files = nullptr;
+
+TEST_F(LargeSourcesTest, LargePicturesLoadIntoTheViewsAndAgainAfterARestart)
+{
+    const QString photo = large(QStringLiteral("photo.jpg"));
+    const QString square = large(QStringLiteral("square.png"));
+    startOn(QString());
+
+    m_dialogs.queueModal(choose(photo));
+    form().btnLoadIcon()->click();
+    m_dialogs.queueModal(choose(square));
+    form().btnLoadSplash()->click();
+    ASSERT_EQ(m_dialogs.texts(), QStringList());
+    run(form().DatasetPost1());
+    EXPECT_EQ(stored(Column::IconImageName).toString(), photo);
+    EXPECT_EQ(stored(Column::SplashImageName).toString(), square);
+
+    start();
+    EXPECT_EQ(icon()->image().size(), QSize(7360, 4912));
+    EXPECT_NEAR(qBlue(icon()->image().pixel(100, 4000)), 200, 8);
+    EXPECT_NEAR(qRed(icon()->image().pixel(100, 10)), 240, 8);
+    EXPECT_EQ(splash()->image().size(), QSize(6000, 6000));
+    EXPECT_EQ(splash()->image().pixelColor(10, 10), QColor(20, 160, 60));
+    EXPECT_EQ(splash()->image().pixelColor(10, 5999), QColor(200, 30, 30));
+    EXPECT_EQ(m_dialogs.texts(), QStringList());
+}
+
+// Each refusal names the file and its cause; the row and the view keep what they held.
+TEST_F(LargeSourcesTest, APictureThatCannotBeLoadedIsRefusedSayingWhy)
+{
+    // A GIF header asking for 20000 x 20000 pixels, and the large PNG cut short.
+    QByteArray huge("GIF89a\x20\x4E\x20\x4E\x80\0\0\0\0\0\xFF\xFF\xFF,\0\0\0\0\x20\x4E\x20\x4E\0\x02\x02\x44\x01\0;", 35);
+    writeFile(image("huge.gif"), huge);
+    writeFile(image("cut.png"), readFile(large(QStringLiteral("square.png"))).left(4000));
+    const struct
+    {
+        QString file;
+        QString reason;
+    } cases[] = {
+        {image("huge.gif"), "The image is too large: 20000 x 20000 pixels take 1526 MiB decoded, more than the 1024 MiB "
+                            "this program decodes."},
+        {image("cut.png"), "The file is damaged or incomplete (Unable to read image data)."},
+        {image("broken.png"), "The file is not an image of a type this program reads."},
+    };
+    startOn(image("red.png"));
+    for (const auto &c : cases) {
+        m_dialogs.forget();
+        m_dialogs.queueModal(choose(c.file));
+        form().btnLoadIcon()->click();
+        EXPECT_EQ(m_dialogs.texts(), QStringList{QStringLiteral("The image \"%1\" cannot be loaded. %2").arg(c.file, c.reason)});
+        EXPECT_EQ(colourOf(icon()), QColor(Qt::red)) << c.file.toStdString();
+        EXPECT_EQ(table().asString(Column::IconImageName), image("red.png"));
+        EXPECT_EQ(table().state(), RowState::Browse);
+    }
+}
+
+// A stored picture that no longer loads is told at the start, naming the file, not left as an
+// empty view; and once, not at every return to its project.
+TEST_F(LargeSourcesTest, AStoredPictureThatNoLongerLoadsIsToldOnce)
+{
+    const QString photo = large(QStringLiteral("photo.jpg"));
+    const QString square = large(QStringLiteral("square.png"));
+    writeFile(square, readFile(square).left(4000));
+    const std::vector<qint64> ids = seed({{.icon = photo, .splash = square}, {}});
+    start();
+    EXPECT_EQ(icon()->image().size(), QSize(7360, 4912));
+    EXPECT_FALSE(splash()->hasImage());
+    const QStringList told{QStringLiteral("The image \"%1\" cannot be loaded. The file is damaged or incomplete "
+                                          "(Unable to read image data).")
+                               .arg(square)};
+    EXPECT_EQ(m_dialogs.texts(), told);
+
+    form().cbProjectLU()->setValue(ids[1]);
+    form().cbProjectLU()->setValue(ids[0]);
+    EXPECT_EQ(m_dialogs.texts(), told);
 }
