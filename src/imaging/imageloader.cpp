@@ -103,11 +103,23 @@ bool inventsMissingPixels(const QByteArray &format)
     return format == "gif" || format == "jpeg" || format == "jpg";
 }
 
-// What the header asks for, weighed before any pixel is decoded.
-std::optional<LoadResult> refuseHeader(QImageReader &reader, qint64 fileBytes)
+// Qt's GIF reader reports the first frame's size, yet decodes onto the whole logical screen,
+// which the file's first bytes give; the larger of both is what the decode costs.
+QSize decodedSizeOf(QImageReader &reader, const QByteArray &head)
 {
-    const QSize size = reader.size();
-    if (!size.isValid())
+    QSize size = reader.size();
+    if (reader.format() == "gif" && head.size() >= 10) {
+        const auto word = [&](int at) { return int(quint8(head[at])) | int(quint8(head[at + 1])) << 8; };
+        size = size.isValid() ? size.expandedTo(QSize(word(6), word(8))) : QSize(word(6), word(8));
+    }
+    return size;
+}
+
+// What the header asks for, weighed before any pixel is decoded.
+std::optional<LoadResult> refuseHeader(QImageReader &reader, const QByteArray &head, qint64 fileBytes)
+{
+    const QSize size = decodedSizeOf(reader, head);
+    if (!size.isValid() || size.isEmpty())
         return std::nullopt; // the reader tells when it decodes
     const qint64 pixels = qint64(size.width()) * size.height();
     // The image becomes 8-bit RGBA; a 16-bit source is decoded at 8 bytes a pixel first.
@@ -199,13 +211,14 @@ QString damaged(const QString &readerError)
 }
 
 // One pass over a source: the extension's reader, or the reader the content names.
-std::optional<LoadResult> readWith(QImageReader &reader, qint64 sourceBytes, const std::optional<ImageSize> &box)
+std::optional<LoadResult> readWith(QImageReader &reader, const QByteArray &head, qint64 sourceBytes,
+                                   const std::optional<ImageSize> &box)
 {
     allowDecodedBound();
     reader.setAutoTransform(true);
     if (!reader.canRead())
         return std::nullopt;
-    if (std::optional<LoadResult> refused = refuseHeader(reader, sourceBytes))
+    if (std::optional<LoadResult> refused = refuseHeader(reader, head, sourceBytes))
         return refused;
     LoadResult result = read(reader, box);
     if (!result)
@@ -238,7 +251,7 @@ LoadResult readFile(const QString &path, const std::optional<ImageSize> &box)
         // The content naming the reader that has just failed: decoding again tells nothing new.
         if (byContent && !tried.isEmpty() && reader.canRead() && reader.format() == tried)
             break;
-        std::optional<LoadResult> result = readWith(reader, bytes, box);
+        std::optional<LoadResult> result = readWith(reader, head, bytes, box);
         if (!result)
             continue;
         // A header refused as too large stands whichever reader reads it.
@@ -266,7 +279,7 @@ LoadResult decodeImage(const QByteArray &bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    if (std::optional<LoadResult> result = readWith(reader, bytes.size(), std::nullopt))
+    if (std::optional<LoadResult> result = readWith(reader, bytes.left(16), bytes.size(), std::nullopt))
         return std::move(*result);
     return failed(LoadFailure::NotAnImage, QStringLiteral("The data is not an image of a type this program reads."));
 }

@@ -182,6 +182,7 @@ TEST(ImageLoader, RefusesWhatItCannotOrShouldNotDecodeAndSaysWhy)
         {"junk.gif", "NotGif" + tinyGif(16000, 16000, 16000, 16000).mid(6), LoadFailure::NotAnImage, "not an image"},
         {"text.png", QByteArray("this is a letter, not a picture"), LoadFailure::NotAnImage, "not an image"},
         {"bomb.gif", tinyGif(16000, 16000, 16000, 16000), LoadFailure::Damaged, "16000 x 16000"},
+        {"screen.gif", tinyGif(8962, 9472, 2, 550), LoadFailure::Damaged, "8962 x 9472"},
         {"cut.png", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x10", 20), LoadFailure::Damaged, "damaged"},
     };
     for (const auto &c : cases) {
@@ -198,13 +199,13 @@ TEST(ImageLoader, RefusesWhatItCannotOrShouldNotDecodeAndSaysWhy)
     EXPECT_FALSE(readImageSize(dir.filePath(QStringLiteral("junk.gif"))).has_value());
 }
 
-// Whatever a reader returns, a scaled decode fits its box: this GIF's header gives no size
-// while its frame is 8 x 2000.
+// Whatever a reader returns, a scaled decode fits its box: Qt's GIF reader reports the size
+// of the first frame, 8 x 8, and decodes onto the whole screen of 8 x 28680.
 TEST(ImageLoader, ScaledDecodingFitsTheBoxWhateverTheReaderReturns)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tall.gif"));
-    writeFile(path, tinyGif(0, 0, 8, 2000));
+    writeFile(path, tinyGif(8, 28680, 8, 8));
     const LoadResult loaded = loadImageScaled(path, {96, 96});
     ASSERT_TRUE(loaded) << loaded.reason.toStdString();
     EXPECT_LE(loaded.image->width(), 96);
