@@ -37,7 +37,7 @@ namespace {
 class PrintingDialogs : public Dialogs
 {
 public:
-    MessageAnswer showMessage(const QString &text, MessageType, MessageButtons buttons) override
+    MessageAnswer showMessageBox(const QString &text, MessageType, MessageButtons buttons, MessageCaption) override
     {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
@@ -79,13 +79,12 @@ int main(int argc, char *argv[])
     MainForm window(dir.path(), dialogs);
     MainFormTestAccess form{window};
 
-    QImageReader reader(iconPath);
-    const QImage icon = reader.read();
-    if (icon.isNull()) {
-        std::fprintf(stderr, "cannot read %s: %s\n", qPrintable(iconPath), qPrintable(reader.errorString()));
+    // Loaded as the window loads it, so the run's memory includes the view's copy.
+    if (const std::optional<LoadResult> failed = form.ImageEnViewIcon()->loadFromFile(iconPath)) {
+        std::fprintf(stderr, "cannot read %s: %s\n", qPrintable(iconPath), qPrintable(failed->reason));
         return 1;
     }
-    form.ImageEnViewIcon()->setImage(icon);
+    const QImage &icon = form.ImageEnViewIcon()->image();
     window.show();
 
     // Every pass of the pump wakes the event dispatcher once.

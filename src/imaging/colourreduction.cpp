@@ -124,11 +124,17 @@ Image reduceTo256Colours(const Image &image, int speed)
         if (few)
             return image.clone();
     }
-    std::vector<std::uint8_t> opaque(count * 4);
-    std::memcpy(opaque.data(), in, count * 4);
-    for (std::size_t i = 0; i < count; ++i)
-        opaque[i * 4 + 3] = 255;
-    const Quantised q = quantise(opaque.data(), image.width(), image.height(), speed);
+    // An image without alpha is opaque already; a copy of a 36 MP photo would cost 140 MiB.
+    std::vector<std::uint8_t> opaque;
+    const std::uint8_t *pixels = in;
+    if (image.hasAlpha()) {
+        opaque.assign(in, in + count * 4);
+        for (std::size_t i = 0; i < count; ++i)
+            opaque[i * 4 + 3] = 255;
+        pixels = opaque.data();
+    }
+    const Quantised q = quantise(pixels, image.width(), image.height(), speed);
+    std::vector<std::uint8_t>().swap(opaque); // gone before the result is made
 
     Image out(image.width(), image.height(), image.hasAlpha());
     std::uint8_t *o = out.bits();
