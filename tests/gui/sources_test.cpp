@@ -399,44 +399,67 @@ TEST_F(SourcesTest, SamplingOnAnEmptyCatalogueBeginsANewRowFromTheClearedView)
 }
 
 // Pictures of the sizes users pick: a 7360 x 4912 camera photo (36 MP) and a 6000 x 6000 PNG,
-// each above Qt's default decoding limit. Written once for the suite, as they take a moment.
+// each above Qt's default decoding limit. They take a moment to write, and ctest runs every
+// test in a process of its own, so they are written once into a folder that outlives the run,
+// each whole under a temporary name and then renamed, and reused after.
 class LargeSourcesTest : public SourcesTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_files = new QTemporaryDir;
-        // Bands of colour, so a decode that went wrong shows in the pixels.
-        QImage photo(7360, 4912, QImage::Format_RGB32);
-        photo.fill(qRgb(30, 90, 200));
-        for (int y = 0; y < 1000; ++y)
-            std::fill_n(reinterpret_cast<QRgb *>(photo.scanLine(y)), photo.width(), qRgb(240, 200, 20));
-        ASSERT_TRUE(photo.save(s_files->filePath(QStringLiteral("photo.jpg")), "JPG", 85));
-        QImage square(6000, 6000, QImage::Format_RGB32);
-        square.fill(qRgb(20, 160, 60));
-        for (int y = 5000; y < 6000; ++y)
-            std::fill_n(reinterpret_cast<QRgb *>(square.scanLine(y)), square.width(), qRgb(200, 30, 30));
-        // Little compression, quick to write: the test is about the pixel size.
-        ASSERT_TRUE(square.save(s_files->filePath(QStringLiteral("square.png")), "PNG", 90));
+        const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("glimmerix-test-large-sources-1"));
+        QDir().mkpath(folder);
+        s_folder = new QString(folder);
+        writeOnce(QStringLiteral("photo.jpg"), [] {
+            // Bands of colour, so a decode that went wrong shows in the pixels.
+            QImage photo(7360, 4912, QImage::Format_RGB32);
+            photo.fill(qRgb(30, 90, 200));
+            for (int y = 0; y < 1000; ++y)
+                std::fill_n(reinterpret_cast<QRgb *>(photo.scanLine(y)), photo.width(), qRgb(240, 200, 20));
+            return std::pair{photo, 85};
+        });
+        writeOnce(QStringLiteral("square.png"), [] {
+            QImage square(6000, 6000, QImage::Format_RGB32);
+            square.fill(qRgb(20, 160, 60));
+            for (int y = 5000; y < 6000; ++y)
+                std::fill_n(reinterpret_cast<QRgb *>(square.scanLine(y)), square.width(), qRgb(200, 30, 30));
+            // Little compression, quick to write: the test is about the pixel size.
+            return std::pair{square, 80}; // zlib level 1
+        });
     }
     static void TearDownTestSuite()
     {
-        delete s_files;
-        s_files = nullptr;
+        delete s_folder;
+        s_folder = nullptr;
+    }
+
+    template <typename Make>
+    static void writeOnce(const QString &name, Make make)
+    {
+        const QString target = QDir(*s_folder).filePath(name);
+        if (QFileInfo::exists(target))
+            return;
+        const auto [picture, quality] = make();
+        const QString partial = target + QStringLiteral(".%1.partial").arg(QCoreApplication::applicationPid());
+        ASSERT_TRUE(picture.save(partial, QFileInfo(name).suffix().toUpper().toLatin1().constData(), quality));
+        // Another test process may have finished the same file meanwhile; either copy is whole.
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::rename(partial, target) || QFileInfo::exists(target));
+        QFile::remove(partial);
     }
 
     // A copy in the test's own folder, so a test may change it.
     QString large(const QString &name)
     {
         const QString copy = image(name);
-        QFile::copy(s_files->filePath(name), copy);
+        EXPECT_TRUE(QFile::copy(QDir(*s_folder).filePath(name), copy)) << name.toStdString();
         return copy;
     }
 
-    static QTemporaryDir *s_files;
+    static QString *s_folder;
 };
 
-QTemporaryDir *LargeSourcesTest::s_files = nullptr;
+QString *LargeSourcesTest::s_folder = nullptr;
 
 TEST_F(LargeSourcesTest, LargePicturesLoadIntoTheViewsAndAgainAfterARestart)
 {
