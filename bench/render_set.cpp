@@ -10,6 +10,7 @@
 #include "pngwriter.h"
 #include "rendercache.h"
 #include "renderer.h"
+#include "setrenderer.h"
 #include "sourcechoice.h"
 #include "stagetimer.h"
 #include "targetlist.h"
@@ -86,8 +87,12 @@ int main(int argc, char *argv[])
                                          QStringLiteral("After the timed run, compare every indexed file with the "
                                                         "true-colour rendering of its target (not timed)."));
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Print the stage totals only."));
+    const QCommandLineOption workersOption(QStringLiteral("workers"),
+                                           QStringLiteral("Worker threads; 0 renders one target after another on "
+                                                          "this thread, as the window did before it had workers."),
+                                           QStringLiteral("n"), QString::number(SetRenderer::defaultWorkers()));
     parser.addOptions({iconOption, launchOption, outOption, formatOption, filterOption, compressionOption, widthOption,
-                       backgroundOption, errorOption, quietOption});
+                       backgroundOption, errorOption, quietOption, workersOption});
     parser.process(app);
     if (!parser.isSet(iconOption) || !parser.isSet(outOption)) {
         std::fprintf(stderr, "render_set: --icon and --out are required\n");
@@ -132,40 +137,55 @@ int main(int argc, char *argv[])
     const Image &sizeSource = hasImage(launchSource) ? launchSource : *icon;
     const GenRecList targets = buildTargets({true, true, true, true}, twoxWidth, sizeSource.width(), sizeSource.height());
 
-    // The same calls as the window's generation run: one cache for the run, each target
-    // rendered and written in list order, then the icon. The cache times the stages.
+    // The same calls as the window's generation run: one cache for the run, the targets
+    // rendered by the workers and put in place in list order, then the icon. The cache times
+    // the stages, added up over the workers.
+    const int workers = parser.value(workersOption).toInt();
+    const auto renderStart = Clock::now();
     RenderCache cache;
     try {
-        for (const GenRec &target : targets) {
-            const auto start = Clock::now();
-            renderTargetFile(GenFileName(outDir, target.ID), sourceFor(target.ID, *icon, launchSource), target, options,
-                             &cache);
+        const auto report = [&](const GenRec &target, Clock::time_point start) {
             if (!quiet)
-                std::printf("  %-28s %5d x %-5d %8.2f ms\n", qPrintable(target.ID), target.Width, target.Height,
-                            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                std::printf("  %-28s %5d x %-5d %8.2f ms%s\n", qPrintable(target.ID), target.Width, target.Height,
+                            std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+                            workers > 0 ? " (since the start)" : "");
+        };
+        if (workers <= 0) {
+            for (const GenRec &target : targets) {
+                const auto start = Clock::now();
+                renderTargetFile(GenFileName(outDir, target.ID), sourceFor(target.ID, *icon, launchSource), target,
+                                 options, &cache);
+                report(target, start);
+            }
+            const auto start = Clock::now();
+            writeIco(GenFileName(outDir, MainIconID), *icon, options.filter, &cache);
+            report({0, 0, MainIconID}, start);
+        } else {
+            SetRenderer renderer(outDir, targets, true, *icon, launchSource, options, cache, workers);
+            for (int job = 0; job < renderer.jobCount(); ++job) {
+                renderer.publish(job);
+                report(job < int(targets.size()) ? targets[std::size_t(job)] : GenRec{0, 0, MainIconID}, renderStart);
+            }
         }
-        const auto start = Clock::now();
-        writeIco(GenFileName(outDir, MainIconID), *icon, options.filter, &cache);
-        if (!quiet)
-            std::printf("  %-28s %13s %8.2f ms\n", qPrintable(MainIconID), "10 frames",
-                        std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     } catch (const Error &error) {
         std::fprintf(stderr, "render_set: %s\n", error.what());
         return 1;
     }
+    const double renderWall = std::chrono::duration<double>(Clock::now() - renderStart).count();
     stage["reduce"] = cache.times().reduce;
     stage["resample"] = cache.times().resample;
     stage["encode"] = cache.times().encode;
     stage["write"] = cache.times().write;
 
     double total = 0.0;
-    std::printf("%zu PNG files + ICO, format %d, filter %d, compression %d, 2x width %d\n", targets.size(),
-                options.format, options.filter, options.compression, twoxWidth);
+    std::printf("%zu PNG files + ICO, format %d, filter %d, compression %d, 2x width %d, %d workers\n",
+                targets.size(), options.format, options.filter, options.compression, twoxWidth, std::max(0, workers));
     for (const char *name : order) {
         std::printf("  %-9s %8.1f ms\n", name, stage[name] * 1000.0);
         total += stage[name];
     }
-    std::printf("  %-9s %8.1f ms\n", "stages", total * 1000.0);
+    std::printf("  %-9s %8.1f ms%s\n", "stages", total * 1000.0, workers > 0 ? " (added up over the workers)" : "");
+    std::printf("  %-9s %8.1f ms (load excluded)\n", "rendering", renderWall * 1000.0);
     std::printf("  %-9s %8.1f ms (since the process started)\n", "total",
                 std::chrono::duration<double, std::milli>(Clock::now() - processStart).count());
     rusage usage{};

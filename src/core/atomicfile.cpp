@@ -78,7 +78,9 @@ std::optional<QString> replaceContent(int fd, const QByteArray &bytes)
     return std::nullopt;
 }
 
-class Writer
+} // namespace
+
+class StagedFile::Writer
 {
 public:
     Writer(const QString &path, const QByteArray &bytes)
@@ -92,7 +94,9 @@ public:
         throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(m_shown, reason));
     }
 
-    void write(const AtomicWriteOptions &options)
+    // Everything but the rename: false when the file was written in place instead, and is
+    // done. With `sync`, the new file's data reach the disk before this returns.
+    bool stage(const AtomicWriteOptions &options, bool sync)
     {
         struct stat existing = {};
         const bool exists = ::stat(m_nativeTarget.constData(), &existing) == 0;
@@ -110,8 +114,10 @@ public:
         m_temporary = createTemporaryFile(m_target, exists ? 0600 : 0666);
         if (!m_temporary.fd) {
             const int error = m_temporary.error;
-            if (exists && options.keepOwnerOrWriteInPlace && (error == EACCES || error == EPERM))
-                return writeInPlace(QStringLiteral("The folder \"%1\" takes no new files (%2)").arg(m_folder, reasonOf(error)));
+            if (exists && options.keepOwnerOrWriteInPlace && (error == EACCES || error == EPERM)) {
+                writeInPlace(QStringLiteral("The folder \"%1\" takes no new files (%2)").arg(m_folder, reasonOf(error)));
+                return false;
+            }
             fail(QStringLiteral("Cannot create a file in the folder \"%1\": %2.").arg(m_folder, reasonOf(error)));
         }
         const int fd = m_temporary.fd.get();
@@ -121,13 +127,22 @@ public:
             if (error != EPERM)
                 fail(reasonOf(error) + u'.');
             discardTemporary();
-            return writeInPlace(QStringLiteral("Its owner and group cannot be given to a new file (%1)").arg(reasonOf(error)));
+            writeInPlace(QStringLiteral("Its owner and group cannot be given to a new file (%1)").arg(reasonOf(error)));
+            return false;
         }
         // The permission bits only, as a change of content clears set-ID bits anyway.
         if (exists && ::fchmod(fd, existing.st_mode & 0777) != 0)
             fail(reasonOf(errno) + u'.');
         if (const int error = writeAll(fd, m_bytes))
             fail(reasonOf(error) + u'.');
+        if (sync && ::fdatasync(fd) != 0)
+            fail(reasonOf(errno) + u'.');
+        return true;
+    }
+
+    // Renames the staged file over the target.
+    void publish()
+    {
         if (m_temporary.path.isEmpty()) {
             if (const int error = nameTemporaryFile(m_temporary, m_target))
                 fail(reasonOf(error) + u'.');
@@ -174,14 +189,32 @@ private:
     const QString m_target;
     const QByteArray m_nativeTarget;
     const QString m_folder;
-    const QByteArray &m_bytes;
+    const QByteArray &m_bytes; // while staging only
     TemporaryFile m_temporary;
 };
 
-} // namespace
+StagedFile::StagedFile(const QString &path, const QByteArray &bytes)
+    : m_path(path), m_writer(std::make_unique<Writer>(path, bytes))
+{
+    m_writer->stage({}, true);
+}
+
+StagedFile::StagedFile(StagedFile &&) noexcept = default;
+StagedFile &StagedFile::operator=(StagedFile &&) noexcept = default;
+// An unpublished file goes with its writer.
+StagedFile::~StagedFile() = default;
+
+void StagedFile::publish()
+{
+    if (!m_writer)
+        throw Error(QStringLiteral("Cannot create file \"%1\". It was put in place already.").arg(m_path));
+    const std::unique_ptr<Writer> writer = std::move(m_writer);
+    writer->publish();
+}
 
 void writeFileAtomically(const QString &path, const QByteArray &bytes, const AtomicWriteOptions &options)
 {
-    Writer writer(path, bytes);
-    writer.write(options);
+    StagedFile::Writer writer(path, bytes);
+    if (writer.stage(options, false))
+        writer.publish();
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 struct AtomicWriteOptions
 {
     // A file without write permission for anyone is refused, also where the user could
@@ -22,3 +24,30 @@ struct AtomicWriteOptions
 // Throws Error("Cannot create file \"<path>\". <reason>") on any failure; when the fallback
 // of writing in place fails too, the reason names the folder and why.
 void writeFileAtomically(const QString &path, const QByteArray &bytes, const AtomicWriteOptions &options = {});
+
+// A file written whole, and synced to disk, under a temporary file beside its target (one
+// without a name where the file system allows), but not yet in place: publish() renames it
+// over the target. Dropped unpublished, it goes and the target is untouched. Staging is the
+// slow part (checks, writing and syncing), publishing a rename, so files staged side by side,
+// on several threads, can still appear one after another in a set order. The rules and errors
+// are those of writeFileAtomically with its default options, each raised by the step that
+// meets it: Error("Cannot create file \"<path>\". <reason>").
+class StagedFile
+{
+public:
+    StagedFile(const QString &path, const QByteArray &bytes);
+    StagedFile(StagedFile &&) noexcept;
+    StagedFile &operator=(StagedFile &&) noexcept;
+    ~StagedFile();
+
+    // The path as given.
+    const QString &path() const { return m_path; }
+    // Puts the file in place. Once only.
+    void publish();
+
+private:
+    class Writer;
+    friend void writeFileAtomically(const QString &, const QByteArray &, const AtomicWriteOptions &);
+    QString m_path;
+    std::unique_ptr<Writer> m_writer;
+};

@@ -142,6 +142,8 @@ private:
     // Private operations.
     void GenerateImage(int Width, int Height, const QString &ID);
     void GenerateWindowsIcon();
+    // The icon's list entry and its slot in the strip, once its file is in place.
+    void showWindowsIcon(const QString &path);
     void BuildGenList();
     // Why the list BuildGenList would build now cannot be rendered, or nothing when it can.
     std::optional<QString> TargetSizeProblem() const;

@@ -16,6 +16,7 @@
 #include "qimageconversion.h"
 #include "ribbon.h"
 #include "screencursor.h"
+#include "setrenderer.h"
 #include "sourcechoice.h"
 #include "thumbnailstrip.h"
 #include "trackbar.h"
@@ -25,6 +26,9 @@
 #include <QScopeGuard>
 
 namespace {
+
+// How long the window waits for the next file before it lets pending messages through again.
+constexpr std::chrono::milliseconds WaitBetweenMessagePasses{10};
 
 // The inputs of a run as the window holds them now: the editors' current background, format
 // and compression, the row's filter, and both source images converted once for all targets.
@@ -93,9 +97,16 @@ void MainForm::aGenerateExecute()
     PB->setPosition(0);
     PB->setMax(N);
     MView->clear();
+    // The workers render and stage the files side by side; here, in list order, each file is
+    // put in place and shown, and the window keeps answering while the next one is made.
+    SetRenderer renderer(run.outputFolder, run.targets, run.windowsIcon, run.icon, run.launch, run.options, run.cache);
+    const auto publishInTurn = [&](int job) {
+        while (!renderer.waitFor(job, WaitBetweenMessagePasses))
+            processMessages();
+        return renderer.publish(job);
+    };
     for (int i = 0; i < N; ++i) {
-        const GenRec &target = run.targets[size_t(i)];
-        GenerateImage(target.Width, target.Height, target.ID);
+        MView->appendImage(publishInTurn(i));
         PB->setPosition(PB->position() + 1);
         PB->repaint();
         processMessages();
@@ -103,7 +114,7 @@ void MainForm::aGenerateExecute()
     // The list names exactly the files of this run, whatever rebuilt it meanwhile.
     GenList = run.targets;
     if (run.windowsIcon)
-        GenerateWindowsIcon();
+        showWindowsIcon(publishInTurn(N));
     if (MView->imageCount() > 0)
         MView->setSelectedIndex(0);
     FilesGenerated = true;
@@ -133,8 +144,12 @@ void MainForm::GenerateWindowsIcon()
     const int filter = m_run ? m_run->options.filter : tblProjects.asInteger(Column::ResampleFilter);
 
     const QString path = GenFileName(folder, MainIconID);
-    // Within a run the cache already holds the fitted sizes the tiles and icons share.
     writeIco(path, m_run ? m_run->icon : single, filter, m_run ? &m_run->cache : nullptr);
+    showWindowsIcon(path);
+}
+
+void MainForm::showWindowsIcon(const QString &path)
+{
     GenList.push_back(GenRec{0, 0, MainIconID});
     const int slot = MView->appendImage(path);
     MView->setImageInfoText(slot, QStringLiteral("Max 512 x 512"));

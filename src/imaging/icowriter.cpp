@@ -78,7 +78,7 @@ std::vector<Image> icoFrames(const Image &icon, int filter, RenderCache *cache)
     std::vector<Image> frames;
     frames.reserve(IcoSizes.size());
     for (const int side : IcoSizes)
-        frames.push_back(cache ? cache->fitted(icon, {side, side}, filter).clone() : fitInto(icon, {side, side}, filter));
+        frames.push_back(cache ? cache->fitted(icon, {side, side}, filter)->clone() : fitInto(icon, {side, side}, filter));
     return frames;
 }
 

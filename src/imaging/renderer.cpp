@@ -44,10 +44,10 @@ Image renderTarget(const Image &source, const GenRec &target, const RenderOption
     // The colour reduction comes before the resampling, which brings in new colours; the
     // writer builds the file's palette again from the final image.
     if (cache) {
-        const Image &coloured = cache->colourStep(source, options.format);
-        const Image &fitted = cache->fitted(coloured, box, options.filter);
+        const std::shared_ptr<const Image> coloured = cache->colourStep(source, options.format);
+        const std::shared_ptr<const Image> fitted = cache->fitted(*coloured, box, options.filter);
         StageTimer timer(&cache->times().resample);
-        Image image = fitted.clone();
+        Image image = fitted->clone();
         shape(image, target, options);
         return image;
     }
@@ -62,12 +62,12 @@ QByteArray renderTargetPng(const Image &source, const GenRec &target, const Rend
     if (!cache)
         return encodePng(renderTarget(source, target, options), options.format, options.compression);
     checkInputs(source, target, options);
-    const Image &coloured = cache->colourStep(source, options.format);
+    const std::shared_ptr<const Image> coloured = cache->colourStep(source, options.format);
     const bool square = target.Width == target.Height;
     const bool usesBackground = !square || isAppStoreTarget(target.ID);
-    const RenderCache::TargetKey key{coloured.contentId(),
-                                     coloured.size(),
-                                     coloured.hasAlpha(),
+    const RenderCache::TargetKey key{coloured->contentId(),
+                                     coloured->size(),
+                                     coloured->hasAlpha(),
                                      target.Width,
                                      target.Height,
                                      square && isAppStoreTarget(target.ID),
@@ -75,16 +75,11 @@ QByteArray renderTargetPng(const Image &source, const GenRec &target, const Rend
                                      options.format == Format256Colors ? Format256Colors : FormatTrueColor,
                                      options.filter,
                                      options.compression};
-    if (const QByteArray *bytes = cache->encoded(key))
-        return *bytes;
-    const Image image = renderTarget(source, target, options, cache);
-    QByteArray bytes;
-    {
+    return cache->encoded(key, [&] {
+        const Image image = renderTarget(source, target, options, cache);
         StageTimer timer(&cache->times().encode);
-        bytes = encodePng(image, options.format, options.compression);
-    }
-    cache->storeEncoded(key, bytes);
-    return bytes;
+        return encodePng(image, options.format, options.compression);
+    });
 }
 
 void renderTargetFile(const QString &path, const Image &source, const GenRec &target, const RenderOptions &options,
