@@ -79,3 +79,20 @@ TEST(AtomicFile, RemovesStaleTemporaryFilesOfItsOwnOnly)
     expected.sort();
     EXPECT_EQ(entries(dir.path()), expected);
 }
+
+TEST(AtomicFile, AStagedFileAppearsOnlyWhenPublished)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.png");
+    writeFileAtomically(path, "old");
+    {
+        StagedFile dropped(path, "never seen");
+        StagedFile kept(dir.filePath("b.png"), "new");
+        EXPECT_EQ(readFile(path), "old");
+        EXPECT_FALSE(QFile::exists(dir.filePath("b.png")));
+        kept.publish();
+        EXPECT_EQ(readFile(dir.filePath("b.png")), "new");
+    }
+    EXPECT_EQ(readFile(path), "old") << "a file dropped unpublished leaves the target as it was";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"a.png", "b.png"})) << "and no temporary file";
+}
