@@ -50,6 +50,24 @@ SetRenderer::SetRenderer(const QString &outputFolder, const GenRecList &targets,
             m_preparation.push_back({Job::Kind::ColourStep, -1, source});
     }
 
+    // The jobs are handed out the largest first, so the set does not wait at its end for a
+    // large job begun last; they are still published in list order.
+    const auto cost = [&](const Job &job) {
+        if (job.kind == Job::Kind::Icon) {
+            double pixels = 0;
+            for (const int side : IcoSizes)
+                pixels += double(side) * side;
+            return pixels;
+        }
+        const GenRec &t = targets[std::size_t(job.target)];
+        return double(t.Width) * double(t.Height);
+    };
+    m_order.resize(m_jobs.size());
+    for (std::size_t i = 0; i < m_order.size(); ++i)
+        m_order[i] = int(i);
+    std::stable_sort(m_order.begin(), m_order.end(),
+                     [&](int a, int b) { return cost(m_jobs[std::size_t(a)]) > cost(m_jobs[std::size_t(b)]); });
+
     const int threads = std::min(std::max(1, workers), int(m_jobs.size() + m_preparation.size()));
     for (int i = 0; i < threads; ++i)
         m_workers.emplace_back([this] { work(); });
@@ -76,7 +94,8 @@ void SetRenderer::work()
             }
             continue;
         }
-        run(m_jobs[std::size_t(next - preparation)], std::size_t(next - preparation));
+        const int job = m_order[std::size_t(next - preparation)];
+        run(m_jobs[std::size_t(job)], std::size_t(job));
     }
 }
 

@@ -75,6 +75,7 @@ private:
     RenderCache &m_cache;
 
     std::vector<Job> m_jobs; // the published jobs, in order
+    std::vector<int> m_order; // the order in which the jobs are handed out
     std::vector<Job> m_preparation; // shared steps handed out first, the longest first
     std::atomic<int> m_next{0}; // the next job handed out, counting the preparation first
     std::atomic<int> m_firstFailure; // jobs after it are never published, so never rendered
