@@ -89,9 +89,14 @@ int main(int argc, char *argv[])
 
     // Every pass of the pump wakes the event dispatcher once.
     QElapsedTimer clock;
+    // With each pass, the number of thumbnails shown by then: a gap ends while the next one is
+    // awaited.
     std::vector<qint64> passes;
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
-                     [&] { passes.push_back(clock.nsecsElapsed()); });
+    std::vector<int> shown;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
+        passes.push_back(clock.nsecsElapsed());
+        shown.push_back(form.MView()->imageCount());
+    });
 
     std::printf("icon %s (%d x %d), %d runs\n", qPrintable(iconPath), icon.width(), icon.height(), runs);
     for (int run = 1; run <= runs; ++run) {
@@ -101,13 +106,16 @@ int main(int argc, char *argv[])
             return 1;
         }
         passes.clear();
+        shown.clear();
         clock.start();
         passes.push_back(0);
+        shown.push_back(0);
         form.aGenerate()->trigger();
         const qint64 wall = clock.nsecsElapsed();
         passes.push_back(wall);
+        shown.push_back(form.MView()->imageCount());
 
-        // Pass k (k >= 2) follows the k-1st image; the last gap ends with the run, after the icon.
+        // The last gap ends with the run, after the icon.
         qint64 longest = 0;
         size_t longestEnd = 0;
         for (size_t i = 1; i < passes.size(); ++i) {
@@ -116,8 +124,10 @@ int main(int argc, char *argv[])
                 longestEnd = i;
             }
         }
-        const QString slowest = longestEnd >= 2 ? QFileInfo(form.MView()->imageFileName(int(longestEnd) - 2)).fileName()
-                                                : QStringLiteral("before the first image");
+        const int awaited = shown[longestEnd - 1];
+        const QString slowest = awaited < form.MView()->imageCount()
+            ? QStringLiteral("awaiting ") + QFileInfo(form.MView()->imageFileName(awaited)).fileName()
+            : QStringLiteral("after the last image");
         std::printf("run %d: %d images + icon, %.0f ms wall, %zu pump passes, longest gap %.1f ms (%s), "
                     "progress %.0f of %d, %s\n",
                     run, form.PB()->max(), wall / 1e6, passes.size() - 2, longest / 1e6, qPrintable(slowest),
