@@ -50,23 +50,38 @@ SetRenderer::SetRenderer(const QString &outputFolder, const GenRecList &targets,
             m_preparation.push_back({Job::Kind::ColourStep, -1, source});
     }
 
+    // The icon's frames are fitted one per job, so the icon job itself only encodes them.
+    // Fitting is refused for a bad filter only when it runs, so a bad filter fails in a target
+    // job first, as it would one target after another.
+    if (windowsIcon && !icon.isNull()) {
+        for (auto side = IcoSizes.rbegin(); side != IcoSizes.rend(); ++side)
+            m_preparation.push_back({Job::Kind::IcoFrame, *side, &icon});
+    }
+
     // The jobs are handed out the largest first, so the set does not wait at its end for a
-    // large job begun last; they are still published in list order.
-    const auto cost = [&](const Job &job) {
-        if (job.kind == Job::Kind::Icon) {
-            double pixels = 0;
-            for (const int side : IcoSizes)
-                pixels += double(side) * side;
-            return pixels;
+    // large job begun last; they are still published in list order. A target that repeats an
+    // earlier one (same source, size and treatment) is served that one's file from the cache,
+    // so it goes last rather than wait for the first while it is being made.
+    const auto cost = [&](std::size_t job) {
+        if (m_jobs[job].kind == Job::Kind::Icon)
+            return 512.0 * 512.0 + 256.0 * 256.0; // what it encodes as PNG; the rest is small
+        const GenRec &t = targets[job];
+        for (std::size_t earlier = 0; earlier < job; ++earlier) {
+            const GenRec &e = targets[earlier];
+            if (e.Width == t.Width && e.Height == t.Height && isAppStoreTarget(e.ID) == isAppStoreTarget(t.ID)
+                && &sourceFor(e.ID, icon, launch) == &sourceFor(t.ID, icon, launch))
+                return 0.0;
         }
-        const GenRec &t = targets[std::size_t(job.target)];
         return double(t.Width) * double(t.Height);
     };
     m_order.resize(m_jobs.size());
     for (std::size_t i = 0; i < m_order.size(); ++i)
         m_order[i] = int(i);
+    std::vector<double> costs(m_jobs.size());
+    for (std::size_t i = 0; i < costs.size(); ++i)
+        costs[i] = cost(i);
     std::stable_sort(m_order.begin(), m_order.end(),
-                     [&](int a, int b) { return cost(m_jobs[std::size_t(a)]) > cost(m_jobs[std::size_t(b)]); });
+                     [&](int a, int b) { return costs[std::size_t(a)] > costs[std::size_t(b)]; });
 
     const int threads = std::min(std::max(1, workers), int(m_jobs.size() + m_preparation.size()));
     for (int i = 0; i < threads; ++i)
@@ -87,10 +102,14 @@ void SetRenderer::work()
     const int total = preparation + jobCount();
     for (int next = m_next++; next < total && !m_stop; next = m_next++) {
         if (next < preparation) {
+            const Job &step = m_preparation[std::size_t(next)];
             try {
-                m_cache.colourStep(*m_preparation[std::size_t(next)].source, m_options.format);
+                if (step.kind == Job::Kind::ColourStep)
+                    m_cache.colourStep(*step.source, m_options.format);
+                else
+                    m_cache.fitted(*step.source, {step.target, step.target}, m_options.filter);
             } catch (...) {
-                // The targets of that source meet the same error, each at its turn.
+                // The jobs that need the step meet the same error, each at its turn.
             }
             continue;
         }

@@ -53,9 +53,9 @@ public:
 private:
     struct Job
     {
-        enum class Kind { ColourStep, Target, Icon } kind;
-        int target = -1; // the index in the list, for a target
-        const Image *source = nullptr; // for a colour step
+        enum class Kind { ColourStep, IcoFrame, Target, Icon } kind;
+        int target = -1; // the index in the list for a target, the frame's side for a frame
+        const Image *source = nullptr; // for a colour step or a frame
     };
     struct Result
     {
