@@ -4,6 +4,7 @@
 #include "colorcombobox.h"
 #include "imagecombobox.h"
 #include "imageview.h"
+#include "pathtext.h"
 #include "progressbar.h"
 #include "projectlookup.h"
 #include "ribbon.h"
@@ -288,4 +289,46 @@ TEST_F(GenerateTest, ATargetTakesTheEditorsOptionsAndItsSourceByTheLaunchRule)
         EXPECT_EQ(readFile(file).at(25), 3) << "256 colours: an indexed PNG";
         EXPECT_EQ(f.MView()->imageFileName(f.MView()->imageCount() - 1), file);
     }
+}
+
+TEST_F(GenerateTest, TheStripAndTheProgressBarFollowTheListInOrderWhileTheWorkersRender)
+{
+    const QString out = path("out");
+    startWithIcon({trueColour(out, {false, true, true, true})});
+    MainFormTestAccess f = form();
+
+    // At every pass of the message loop: the strip shows a prefix of the list, the bar counts
+    // exactly the images shown, and each shown file is complete on disk.
+    std::vector<std::pair<int, double>> seen;
+    QStringList incomplete;
+    int checked = 0;
+    const QMetaObject::Connection pump =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
+            const int shown = f.MView()->imageCount();
+            seen.emplace_back(shown, f.PB()->position());
+            for (; checked < shown; ++checked) {
+                if (readPng(f.MView()->imageFileName(checked)).isNull())
+                    incomplete << f.MView()->imageFileName(checked);
+            }
+        });
+    run(f.aGenerate());
+    QObject::disconnect(pump);
+
+    EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
+    EXPECT_TRUE(incomplete.isEmpty()) << incomplete.join('\n').toStdString();
+    const GenRecList &list = f.GenList();
+    ASSERT_EQ(list.size(), 8u + 5u + 2u + 7u + 1u);
+    ASSERT_EQ(f.MView()->imageCount(), int(list.size()));
+    for (std::size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(f.MView()->imageFileName(int(i)), GenFileName(out, list[i].ID)) << i;
+    ASSERT_FALSE(seen.empty());
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+        if (seen[k].first > f.PB()->max())
+            continue; // the icon, shown after the bar is full
+        EXPECT_EQ(seen[k].second, double(seen[k].first)) << "pass " << k;
+        if (k > 0) {
+            EXPECT_GE(seen[k].first, seen[k - 1].first) << "pass " << k;
+        }
+    }
+    EXPECT_EQ(entries(out).size(), list.size()) << "no temporary file is left";
 }
