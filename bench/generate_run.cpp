@@ -86,6 +86,8 @@ int main(int argc, char *argv[])
     }
     const QImage &icon = form.ImageEnViewIcon()->image();
     window.show();
+    // The window is laid out and painted before the first click, as a user sees it.
+    QApplication::processEvents();
 
     // Every pass of the pump wakes the event dispatcher once.
     QElapsedTimer clock;

@@ -25,16 +25,31 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <future>
+
 namespace {
 
 // How long the window waits for the next file before it lets pending messages through again.
 constexpr std::chrono::milliseconds WaitBetweenMessagePasses{10};
 
+// Converts a source image on a helper thread while the window keeps answering: a large image
+// takes longer than a pass of the message loop may.
+Image toImageAnswering(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    std::future<Image> conversion = std::async(std::launch::async, [image] { return toImage(image); });
+    while (conversion.wait_for(WaitBetweenMessagePasses) != std::future_status::ready)
+        processMessages();
+    return conversion.get();
+}
+
 // The inputs of a run as the window holds them now: the editors' current background, format
-// and compression, the row's filter, and both source images converted once for all targets.
+// and compression, the row's filter, and both source images converted once for all targets
+// by `convert`.
 void takeInputs(GenerationRun &run, const QString &outputFolder, const ColorComboBox &background,
                 const ImageComboBox &format, const TrackBar &compression, int filter, const ImageView &icon,
-                const ImageView &launch)
+                const ImageView &launch, Image (*convert)(const QImage &) = toImage)
 {
     // The update rule of Generate keeps the background filled; a call that slips past it is
     // refused before anything is written.
@@ -45,8 +60,11 @@ void takeInputs(GenerationRun &run, const QString &outputFolder, const ColorComb
     run.options.format = format.value();
     run.options.compression = compression.value();
     run.options.filter = filter;
-    run.icon = toImage(icon.image());
-    run.launch = launch.hasImage() ? toImage(launch.image()) : Image();
+    // Copies of the views' images, shared until the window changes them.
+    const QImage iconImage = icon.image();
+    const QImage launchImage = launch.hasImage() ? launch.image() : QImage();
+    run.icon = convert(iconImage);
+    run.launch = convert(launchImage);
 }
 
 } // namespace
@@ -72,6 +90,8 @@ void MainForm::aGenerateExecute()
     }
 
     GenerationRun run;
+    // From the first message pass on, a second Generate finds this run and does nothing.
+    m_run = &run;
     // Also when an error passes through: the window is never left busy.
     const auto restore = qScopeGuard([this] {
         m_run = nullptr;
@@ -87,11 +107,10 @@ void MainForm::aGenerateExecute()
     processMessages();
 
     BuildGenList();
-    takeInputs(run, Folder, *cbBackground, *cbFormat, *cbCompression, tblProjects.asInteger(Column::ResampleFilter),
-               *ImageEnViewIcon, *ImageEnViewSplash);
     run.targets = GenList;
     run.windowsIcon = cbWindows->value();
-    m_run = &run;
+    takeInputs(run, Folder, *cbBackground, *cbFormat, *cbCompression, tblProjects.asInteger(Column::ResampleFilter),
+               *ImageEnViewIcon, *ImageEnViewSplash, toImageAnswering);
 
     const int N = int(run.targets.size());
     PB->setPosition(0);
