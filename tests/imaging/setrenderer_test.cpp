@@ -62,9 +62,9 @@ TEST(SetRenderer, EveryFileHasTheBytesOfASingleThreadedRender)
         int format;
         int compression;
     } cases[] = {
-        {whole, 6, 1, 6},    {smaller, 0, 1, 1},  {smaller, 1, 2, 2}, {smaller, 2, 3, 3},
-        {smaller, 3, 1, 4},  {smaller, 4, 2, 5},  {smaller, 5, 3, 6},  {smaller, 6, 1, 7}, {smaller, 7, 2, 8},
-        {smaller, 8, 3, 9},  {smaller, 9, 1, 10}, {smaller, 10, 2, 10}, {smaller, 11, 1, 6},
+        {whole, 6, 1, 6},    {smaller, 0, 1, 1},  {smaller, 1, 2, 2},  {smaller, 2, 3, 3},  {smaller, 3, 2, 4},
+        {smaller, 4, 2, 5},  {smaller, 5, 3, 6},  {smaller, 6, 1, 7},  {smaller, 7, 2, 8},  {smaller, 8, 3, 9},
+        {smaller, 9, 2, 10}, {smaller, 10, 3, 10}, {smaller, 11, 1, 10},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.targets.size() << " targets, filter " << c.filter << ", format "
