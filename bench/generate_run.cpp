@@ -80,11 +80,11 @@ int main(int argc, char *argv[])
     MainFormTestAccess form{window};
 
     // Loaded as the window loads it, so the run's memory includes the view's copy.
-    if (const std::optional<LoadResult> failed = form.ImageEnViewIcon()->loadFromFile(iconPath)) {
+    if (const std::optional<LoadResult> failed = form.iconView()->loadFromFile(iconPath)) {
         std::fprintf(stderr, "cannot read %s: %s\n", qPrintable(iconPath), qPrintable(failed->reason));
         return 1;
     }
-    const QImage &icon = form.ImageEnViewIcon()->image();
+    const QImage &icon = form.iconView()->image();
     window.show();
     // The window is laid out and painted before the first click, as a user sees it.
     QApplication::processEvents();
@@ -97,7 +97,7 @@ int main(int argc, char *argv[])
     std::vector<int> shown;
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
         passes.push_back(clock.nsecsElapsed());
-        shown.push_back(form.MView()->imageCount());
+        shown.push_back(form.thumbnailStrip()->imageCount());
     });
 
     std::printf("icon %s (%d x %d), %d runs\n", qPrintable(iconPath), icon.width(), icon.height(), runs);
@@ -115,7 +115,7 @@ int main(int argc, char *argv[])
         form.aGenerate()->trigger();
         const qint64 wall = clock.nsecsElapsed();
         passes.push_back(wall);
-        shown.push_back(form.MView()->imageCount());
+        shown.push_back(form.thumbnailStrip()->imageCount());
 
         // The last gap ends with the run, after the icon.
         qint64 longest = 0;
@@ -127,8 +127,8 @@ int main(int argc, char *argv[])
             }
         }
         const int awaited = shown[longestEnd - 1];
-        const QString slowest = awaited < form.MView()->imageCount()
-            ? QStringLiteral("awaiting ") + QFileInfo(form.MView()->imageFileName(awaited)).fileName()
+        const QString slowest = awaited < form.thumbnailStrip()->imageCount()
+            ? QStringLiteral("awaiting ") + QFileInfo(form.thumbnailStrip()->imageFileName(awaited)).fileName()
             : QStringLiteral("after the last image");
         std::printf("run %d: %d images + icon, %.0f ms wall, %zu pump passes, longest gap %.1f ms (%s), "
                     "progress %.0f of %d, %s\n",

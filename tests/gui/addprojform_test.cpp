@@ -79,12 +79,12 @@ TEST(AddProjForm, IsTheSmallFixedDialogOfTheCommand)
     EXPECT_EQ(form.font().pixelSize(), 15);
 
     EXPECT_TRUE(form.cbWizProjectFile->currentText().isEmpty());
-    EXPECT_EQ(plainText(form.dxFormattedLabel1->text()),
+    EXPECT_EQ(plainText(form.hintLabel->text()),
               "Please select the .dproj file you wish to use in the drop-down above (a sub-folder called Glimmerix "
               "will be automatically created to hold the icons/launch images)\n\nClick on the Add Project button "
               "when done");
-    EXPECT_EQ(boldRuns(form.dxFormattedLabel1->text()), (QStringList{".dproj", "Add Project"}));
-    EXPECT_EQ(form.dxFormattedLabel1->font().pixelSize(), 16);
+    EXPECT_EQ(boldRuns(form.hintLabel->text()), (QStringList{".dproj", "Add Project"}));
+    EXPECT_EQ(form.hintLabel->font().pixelSize(), 16);
 
     EXPECT_EQ(form.btnCancel->text(), "Cancel");
     EXPECT_EQ(form.btnAdd->defaultAction(), form.aAdd);

@@ -24,8 +24,8 @@ protected:
     {
         seed({{.outputFolder = outputFolder, .platforms = {}}});
         start();
-        form().MView()->clear();
-        form().MView()->appendImage(path("earlier.png"));
+        form().thumbnailStrip()->clear();
+        form().thumbnailStrip()->appendImage(path("earlier.png"));
         form().GenList() = m_list;
         form().FilesGenerated() = true;
         m_dialogs.forget();
@@ -61,7 +61,7 @@ TEST_F(ClearTest, DeletesEveryFileOfTheFolderButNoFolderAndNoLinkTarget)
         EXPECT_TRUE(QFileInfo::exists(outside + "/dir/keep.png"));
         EXPECT_TRUE(QFileInfo::exists(outside + "/target.png"));
         EXPECT_TRUE(QFileInfo(outside + "/dir").isDir());
-        EXPECT_EQ(form().MView()->imageCount(), 0);
+        EXPECT_EQ(form().thumbnailStrip()->imageCount(), 0);
         EXPECT_EQ(form().GenList(), m_list);
         EXPECT_TRUE(form().FilesGenerated());
     }
@@ -78,7 +78,7 @@ TEST_F(ClearTest, AFolderWithoutFilesReportsZeroAndClearsTheStrip)
 
     EXPECT_EQ(m_dialogs.texts(), (QStringList{question(out), "0 Images Deleted"}));
     EXPECT_EQ(entries(out), QStringList{"sub"});
-    EXPECT_EQ(form().MView()->imageCount(), 0);
+    EXPECT_EQ(form().thumbnailStrip()->imageCount(), 0);
 }
 
 TEST_F(ClearTest, UndeletableFilesStayAndAreNotCounted)
@@ -97,7 +97,7 @@ TEST_F(ClearTest, UndeletableFilesStayAndAreNotCounted)
     QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(m_dialogs.texts(), (QStringList{question(out), "0 Images Deleted"}));
     EXPECT_EQ(entries(out), QStringList{"a.png"});
-    EXPECT_EQ(form().MView()->imageCount(), 0);
+    EXPECT_EQ(form().thumbnailStrip()->imageCount(), 0);
 }
 
 TEST_F(ClearTest, NoChangesNothing)
@@ -112,7 +112,7 @@ TEST_F(ClearTest, NoChangesNothing)
 
     EXPECT_EQ(m_dialogs.texts(), QStringList{question(out)});
     EXPECT_EQ(entries(out), QStringList{"a.png"});
-    EXPECT_EQ(form().MView()->imageCount(), 1);
+    EXPECT_EQ(form().thumbnailStrip()->imageCount(), 1);
 }
 
 TEST_F(ClearTest, AMissingFolderShowsNothingAndChangesNothing)
@@ -123,5 +123,5 @@ TEST_F(ClearTest, AMissingFolderShowsNothingAndChangesNothing)
 
     EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("missing")));
-    EXPECT_EQ(form().MView()->imageCount(), 1);
+    EXPECT_EQ(form().thumbnailStrip()->imageCount(), 1);
 }

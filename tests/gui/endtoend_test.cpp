@@ -185,7 +185,7 @@ protected:
         m_form->updateActions();
         MainFormTestAccess f = form();
         QStringList captions;
-        for (QAction *action : {f.aAddProject(), f.DatasetPost1(), f.DatasetCancel1(), f.DatasetDelete1(),
+        for (QAction *action : {f.aAddProject(), f.saveChanges(), f.cancelChanges(), f.deleteProject(),
                                 f.aClear(), f.aGenerate(), f.aProject()}) {
             if (action->isEnabled())
                 captions << action->text();
@@ -241,7 +241,7 @@ protected:
     {
         m_dialogs.queueModal([file, accept](QDialog &dialog) {
             auto *crumb = dialog.findChild<Breadcrumb *>(QStringLiteral("ShellBreadCrumb"));
-            auto *list = dialog.findChild<FolderListView *>(QStringLiteral("cxShellListView1"));
+            auto *list = dialog.findChild<FolderListView *>(QStringLiteral("fileList"));
             auto *add = dialog.findChild<QToolButton *>(QStringLiteral("btnAddImage"));
             if (!crumb || !list || !add) {
                 ADD_FAILURE() << "not the image dialog";
@@ -279,8 +279,8 @@ protected:
     void pickColour()
     {
         click(form().btnPickColor());
-        mouse(form().ImageEnViewIcon(), QEvent::MouseMove, ViewCentre);
-        mouse(form().ImageEnViewIcon(), QEvent::MouseButtonPress, ViewCentre, Qt::LeftButton);
+        mouse(form().iconView(), QEvent::MouseMove, ViewCentre);
+        mouse(form().iconView(), QEvent::MouseButtonPress, ViewCentre, Qt::LeftButton);
     }
 
     // iPad unticked, "320" typed over the 2x width, the compression track bar moved to its end
@@ -327,8 +327,8 @@ protected:
     QStringList stripFiles()
     {
         QStringList names;
-        for (int i = 0; i < form().MView()->imageCount(); ++i)
-            names << QFileInfo(form().MView()->imageFileName(i)).fileName();
+        for (int i = 0; i < form().thumbnailStrip()->imageCount(); ++i)
+            names << QFileInfo(form().thumbnailStrip()->imageFileName(i)).fileName();
         return names;
     }
 
@@ -372,25 +372,25 @@ TEST_F(EndToEndTest, FromTheFirstStartToAGeneratedImageSet)
 
     // 2. The icon through "Add Selected Image", the launch image by opening it with Enter.
     pickImage(f.btnLoadIcon(), iconFile(), Accept::AddImageButton);
-    EXPECT_EQ(f.ImageEnViewIcon()->image().size(), QSize(256, 256));
+    EXPECT_EQ(f.iconView()->image().size(), QSize(256, 256));
     EXPECT_EQ(str(table.asString(Column::IconImageName)), str(iconFile()));
     EXPECT_EQ(table.state(), RowState::Edit);
     EXPECT_EQ(enabledCommands(), "Save Changes, Cancel Changes, Delete Project");
 
     pickImage(f.btnLoadSplash(), launchFile(), Accept::EnterOnFile);
-    EXPECT_EQ(f.ImageEnViewSplash()->image().size(), QSize(108, 192));
+    EXPECT_EQ(f.launchView()->image().size(), QSize(108, 192));
     EXPECT_EQ(str(table.asString(Column::SplashImageName)), str(launchFile()));
-    EXPECT_EQ(f.ImageEnViewIcon()->image().size(), QSize(256, 256));
+    EXPECT_EQ(f.iconView()->image().size(), QSize(256, 256));
 
     const int sampled = sampledColour();
     ASSERT_NE(sampled, 0xFFFFFF);
     click(f.btnPickColor());
-    EXPECT_EQ(f.ImageEnViewIcon()->cursor().shape(), Qt::PointingHandCursor);
-    mouse(f.ImageEnViewIcon(), QEvent::MouseMove, ViewCentre);
+    EXPECT_EQ(f.iconView()->cursor().shape(), Qt::PointingHandCursor);
+    mouse(f.iconView(), QEvent::MouseMove, ViewCentre);
     EXPECT_EQ(f.cbBackground()->value(), sampled) << "previewed while moving";
-    mouse(f.ImageEnViewIcon(), QEvent::MouseButtonPress, ViewCentre, Qt::LeftButton);
+    mouse(f.iconView(), QEvent::MouseButtonPress, ViewCentre, Qt::LeftButton);
     EXPECT_FALSE(f.btnPickColor()->isChecked());
-    EXPECT_EQ(f.ImageEnViewIcon()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(f.iconView()->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(table.asInteger(Column::PickColor), sampled);
 
     setOptions();
@@ -434,19 +434,19 @@ TEST_F(EndToEndTest, FromTheFirstStartToAGeneratedImageSet)
         frames << QString::number(icon.read().width());
     EXPECT_EQ(str(frames.join(' ')), "16 24 32 48 64 72 96 128 256 512");
 
-    ASSERT_EQ(f.MView()->imageCount(), TargetCount + 1);
+    ASSERT_EQ(f.thumbnailStrip()->imageCount(), TargetCount + 1);
     for (int i = 0; i < TargetCount; ++i) {
         SCOPED_TRACE(Targets[i].id);
-        EXPECT_EQ(str(f.MView()->imageFileName(i)), str(outputFolder() + '/' + fileNameOf(Targets[i])));
-        EXPECT_EQ(str(f.MView()->imageBottomText(i)), str(fileNameOf(Targets[i])));
-        EXPECT_EQ(str(f.MView()->imageInfoText(i)),
+        EXPECT_EQ(str(f.thumbnailStrip()->imageFileName(i)), str(outputFolder() + '/' + fileNameOf(Targets[i])));
+        EXPECT_EQ(str(f.thumbnailStrip()->imageBottomText(i)), str(fileNameOf(Targets[i])));
+        EXPECT_EQ(str(f.thumbnailStrip()->imageInfoText(i)),
                   str(QStringLiteral("%1 x %2").arg(Targets[i].width).arg(Targets[i].height)));
     }
-    EXPECT_EQ(str(f.MView()->imageBottomText(TargetCount)), "Icon_MainIcon.ico");
-    EXPECT_EQ(str(f.MView()->imageInfoText(TargetCount)), "Max 512 x 512");
-    EXPECT_EQ(f.MView()->selectedIndex(), 0);
-    EXPECT_TRUE(waitFor([&] { return !f.MView()->decoding(); }));
-    EXPECT_FALSE(f.MView()->thumbnail(0).isNull()) << "the first thumbnail is shown";
+    EXPECT_EQ(str(f.thumbnailStrip()->imageBottomText(TargetCount)), "Icon_MainIcon.ico");
+    EXPECT_EQ(str(f.thumbnailStrip()->imageInfoText(TargetCount)), "Max 512 x 512");
+    EXPECT_EQ(f.thumbnailStrip()->selectedIndex(), 0);
+    EXPECT_TRUE(waitFor([&] { return !f.thumbnailStrip()->decoding(); }));
+    EXPECT_FALSE(f.thumbnailStrip()->thumbnail(0).isNull()) << "the first thumbnail is shown";
 
     GenRecList list = targetList();
     list.push_back({0, 0, "Icon_MainIcon"});
@@ -456,7 +456,7 @@ TEST_F(EndToEndTest, FromTheFirstStartToAGeneratedImageSet)
     EXPECT_EQ(f.PB()->value(), f.PB()->maximum()) << "the bar is full";
     EXPECT_TRUE(f.FilesGenerated());
     EXPECT_FALSE(ScreenCursor::isBusy());
-    EXPECT_TRUE(f.dxRibbon1()->isEnabled());
+    EXPECT_TRUE(f.ribbon()->isEnabled());
     for (QToolButton *button : {f.btnLoadIcon(), f.btnLoadSplash(), f.btnHelp(), f.btnPickColor(), f.btnCheckUpdates()})
         EXPECT_TRUE(button->isEnabled()) << str(button->text());
     EXPECT_TRUE(f.cbProjectLU()->isEnabled());
@@ -533,8 +533,8 @@ TEST_F(EndToEndTest, AfterARestartTheProjectComesBackReadyAndCanBeClearedAndDele
     EXPECT_EQ(f.cbProjectLU()->value(), id);
     EXPECT_EQ(f.cbProjectLU()->count(), 2);
     EXPECT_EQ(str(f.cbProjectLU()->currentText()), str(projectFile()));
-    EXPECT_EQ(f.ImageEnViewIcon()->image().size(), QSize(256, 256));
-    EXPECT_EQ(f.ImageEnViewSplash()->image().size(), QSize(108, 192));
+    EXPECT_EQ(f.iconView()->image().size(), QSize(256, 256));
+    EXPECT_EQ(f.launchView()->image().size(), QSize(108, 192));
     EXPECT_EQ(f.cbBackground()->value(), sampledColour());
     EXPECT_FALSE(f.cbIPad()->value());
     EXPECT_EQ(f.cb2xWidth()->value(), 320);
@@ -543,7 +543,7 @@ TEST_F(EndToEndTest, AfterARestartTheProjectComesBackReadyAndCanBeClearedAndDele
     QStringList listed = stripFiles();
     listed.sort();
     EXPECT_EQ(str(listed.join(", ")), outputFileNames()) << "refilled from the output folder";
-    EXPECT_EQ(f.MView()->selectedIndex(), 0);
+    EXPECT_EQ(f.thumbnailStrip()->selectedIndex(), 0);
     EXPECT_EQ(f.GenList(), targetList()) << "rebuilt, without the icon entry";
     EXPECT_TRUE(f.FilesGenerated());
     EXPECT_EQ(enabledCommands(), "Add Project, Delete Project, Del All Images, Generate, Update Project");
@@ -565,7 +565,7 @@ TEST_F(EndToEndTest, AfterARestartTheProjectComesBackReadyAndCanBeClearedAndDele
     EXPECT_EQ(m_dialogs.messages()[1].type, MessageType::Information);
     EXPECT_EQ(m_dialogs.messages()[1].buttons, MessageButtons::Ok);
     EXPECT_EQ(str(entries(outputFolder()).join(", ")), "");
-    EXPECT_EQ(f.MView()->imageCount(), 0);
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 0);
     EXPECT_EQ(enabledCommands(), "Add Project, Delete Project, Del All Images, Generate, Update Project");
     m_dialogs.forget();
 
@@ -584,14 +584,14 @@ TEST_F(EndToEndTest, AfterARestartTheProjectComesBackReadyAndCanBeClearedAndDele
     EXPECT_TRUE(f.cbIPad()->value());
     EXPECT_EQ(f.cbBackground()->value(), 0xFFFFFF);
     EXPECT_EQ(f.cb2xWidth()->value(), 400);
-    EXPECT_FALSE(f.ImageEnViewIcon()->hasImage());
+    EXPECT_FALSE(f.iconView()->hasImage());
     EXPECT_EQ(enabledCommands(), "Add Project, Delete Project, Del All Images, Update Project");
     m_dialogs.queueAnswer(MessageAnswer::Yes);
     click(f.btnDelProject());
     EXPECT_TRUE(f.tblProjects().isEmpty());
     EXPECT_EQ(storedRows(), 0);
-    EXPECT_FALSE(f.ImageEnViewIcon()->hasImage());
-    EXPECT_FALSE(f.ImageEnViewSplash()->hasImage());
+    EXPECT_FALSE(f.iconView()->hasImage());
+    EXPECT_FALSE(f.launchView()->hasImage());
     EXPECT_FALSE(f.FilesGenerated());
     EXPECT_EQ(f.cbProjectLU()->count(), 0);
     EXPECT_EQ(str(f.cbProjectLU()->currentText()), "");

@@ -51,14 +51,14 @@ protected:
     {
         m_ids = seed(projects);
         start();
-        form().ImageEnViewIcon()->setImage(filled(64, 64, Qt::red));
+        form().iconView()->setImage(filled(64, 64, Qt::red));
         m_dialogs.forget();
     }
 
     void expectRestored()
     {
         EXPECT_FALSE(ScreenCursor::isBusy());
-        EXPECT_TRUE(form().dxRibbon1()->isEnabled());
+        EXPECT_TRUE(form().ribbon()->isEnabled());
         EXPECT_TRUE(form().cbProjectLU()->isEnabled());
     }
 
@@ -83,13 +83,13 @@ TEST_F(GenerateTest, OnlyWindowsWritesTheTwoTilesAndTheIconIntoAFolderCreatedWit
 
     EXPECT_EQ(f.PB()->max(), 2);
     EXPECT_EQ(f.PB()->position(), 2.0);
-    ASSERT_EQ(f.MView()->imageCount(), 3);
-    EXPECT_EQ(f.MView()->imageFileName(0), out + "/UWP_DelphiLogo44.png");
-    EXPECT_EQ(f.MView()->imageFileName(1), out + "/UWP_DelphiLogo150.png");
-    EXPECT_EQ(f.MView()->imageFileName(2), out + "/Icon_MainIcon.ico");
-    EXPECT_EQ(f.MView()->imageInfoText(2), "Max 512 x 512");
-    EXPECT_EQ(f.MView()->imageBottomText(2), "Icon_MainIcon.ico");
-    EXPECT_EQ(f.MView()->selectedIndex(), 0);
+    ASSERT_EQ(f.thumbnailStrip()->imageCount(), 3);
+    EXPECT_EQ(f.thumbnailStrip()->imageFileName(0), out + "/UWP_DelphiLogo44.png");
+    EXPECT_EQ(f.thumbnailStrip()->imageFileName(1), out + "/UWP_DelphiLogo150.png");
+    EXPECT_EQ(f.thumbnailStrip()->imageFileName(2), out + "/Icon_MainIcon.ico");
+    EXPECT_EQ(f.thumbnailStrip()->imageInfoText(2), "Max 512 x 512");
+    EXPECT_EQ(f.thumbnailStrip()->imageBottomText(2), "Icon_MainIcon.ico");
+    EXPECT_EQ(f.thumbnailStrip()->selectedIndex(), 0);
     EXPECT_EQ(f.GenList(), (GenRecList{{44, 44, "UWP_DelphiLogo44"}, {150, 150, "UWP_DelphiLogo150"},
                                        {0, 0, "Icon_MainIcon"}}));
     EXPECT_TRUE(f.FilesGenerated());
@@ -97,7 +97,7 @@ TEST_F(GenerateTest, OnlyWindowsWritesTheTwoTilesAndTheIconIntoAFolderCreatedWit
 
     // A second run starts afresh: neither thumbnails nor icon entries pile up.
     run(f.aGenerate());
-    EXPECT_EQ(f.MView()->imageCount(), 3);
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 3);
     EXPECT_EQ(f.GenList().size(), 3u);
 }
 
@@ -106,8 +106,8 @@ TEST_F(GenerateTest, NoPlatformTickedWritesNothingAndStillCompletes)
     const QString out = path("out");
     startWithIcon({trueColour(out, {})});
     MainFormTestAccess f = form();
-    f.MView()->clear();
-    f.MView()->appendImage(path("earlier.png"));
+    f.thumbnailStrip()->clear();
+    f.thumbnailStrip()->appendImage(path("earlier.png"));
     f.FilesGenerated() = false;
 
     run(f.aGenerate());
@@ -115,8 +115,8 @@ TEST_F(GenerateTest, NoPlatformTickedWritesNothingAndStillCompletes)
     EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
     EXPECT_TRUE(entries(out).isEmpty());
     EXPECT_EQ(f.PB()->max(), 0);
-    EXPECT_EQ(f.MView()->imageCount(), 0);
-    EXPECT_EQ(f.MView()->selectedIndex(), -1);
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 0);
+    EXPECT_EQ(f.thumbnailStrip()->selectedIndex(), -1);
     EXPECT_TRUE(f.GenList().empty());
     EXPECT_TRUE(f.FilesGenerated());
     expectRestored();
@@ -128,8 +128,8 @@ TEST_F(GenerateTest, AnOutputFolderThatIsAFileShowsTheErrorAndChangesNothing)
     QFile(file).open(QIODevice::WriteOnly);
     startWithIcon({trueColour(file, WindowsOnly)});
     MainFormTestAccess f = form();
-    f.MView()->clear();
-    f.MView()->appendImage(path("earlier.png"));
+    f.thumbnailStrip()->clear();
+    f.thumbnailStrip()->appendImage(path("earlier.png"));
     f.PB()->setMax(7);
     f.PB()->setPosition(3);
     const GenRecList earlier{{1, 1, "Earlier"}};
@@ -143,7 +143,7 @@ TEST_F(GenerateTest, AnOutputFolderThatIsAFileShowsTheErrorAndChangesNothing)
     EXPECT_EQ(m_dialogs.messages()[0].type, MessageType::Error);
     EXPECT_EQ(m_dialogs.messages()[0].buttons, MessageButtons::Ok);
     EXPECT_TRUE(QFileInfo(file).isFile());
-    EXPECT_EQ(f.MView()->imageCount(), 1);
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 1);
     EXPECT_EQ(f.PB()->max(), 7);
     EXPECT_EQ(f.PB()->position(), 3.0);
     EXPECT_EQ(f.GenList(), earlier);
@@ -157,9 +157,9 @@ TEST_F(GenerateTest, SizesThatCannotBeRenderedRefuseTheRunBeforeAnythingIsWritte
     const QString out = path("out");
     startWithIcon({{.outputFolder = out, .platforms = {false, true, false, false}, .twoxSize = 1}});
     MainFormTestAccess f = form();
-    f.ImageEnViewSplash()->setImage(filled(1080, 1920, Qt::blue));
-    f.MView()->clear();
-    f.MView()->appendImage(path("earlier.png"));
+    f.launchView()->setImage(filled(1080, 1920, Qt::blue));
+    f.thumbnailStrip()->clear();
+    f.thumbnailStrip()->appendImage(path("earlier.png"));
     const GenRecList earlier{{1, 1, "Earlier"}};
     f.GenList() = earlier;
     f.FilesGenerated() = false;
@@ -172,14 +172,14 @@ TEST_F(GenerateTest, SizesThatCannotBeRenderedRefuseTheRunBeforeAnythingIsWritte
               " Choose a 2x Width of at least 2.");
     EXPECT_EQ(m_dialogs.messages()[0].type, MessageType::Error);
     EXPECT_FALSE(QFileInfo::exists(out)) << "nothing written, not even the folder";
-    EXPECT_EQ(f.MView()->imageCount(), 1);
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 1);
     EXPECT_EQ(f.GenList(), earlier);
     EXPECT_FALSE(f.FilesGenerated());
     expectRestored();
 
     // A width that fits lets the same project generate.
     f.cb2xWidth()->setValue(2);
-    run(f.DatasetPost1());
+    run(f.saveChanges());
     m_dialogs.forget();
     run(f.aGenerate());
     EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
@@ -204,8 +204,8 @@ TEST_F(GenerateTest, AFailedImageKeepsWhatWasWrittenAndRestoresTheWindow)
         << m_dialogs.messages()[0].text.toStdString();
     EXPECT_EQ(entries(out), (QStringList{"UWP_DelphiLogo150.png", "UWP_DelphiLogo44.png"}));
     EXPECT_TRUE(QFileInfo(out + "/UWP_DelphiLogo150.png").isDir());
-    EXPECT_EQ(f.MView()->imageCount(), 1);
-    EXPECT_EQ(f.MView()->selectedIndex(), -1);
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 1);
+    EXPECT_EQ(f.thumbnailStrip()->selectedIndex(), -1);
     EXPECT_EQ(f.PB()->max(), 2);
     EXPECT_EQ(f.PB()->position(), 1.0);
     EXPECT_EQ(f.GenList().size(), 2u) << "as built, without the icon entry";
@@ -229,12 +229,12 @@ TEST_F(GenerateTest, TheRunKeepsToItsProjectWhateverHappensWhileItPumpsMessages)
     size_t listDuringRun = 99;
     const QMetaObject::Connection pump =
         QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
-            if (probed || f.MView()->imageCount() < 1)
+            if (probed || f.thumbnailStrip()->imageCount() < 1)
                 return;
             probed = true;
             lookupEnabled = f.cbProjectLU()->isEnabled();
             f.tblProjects().locate(m_ids[1]);
-            f.ImageEnViewIcon()->clear();
+            f.iconView()->clear();
             f.BuildGenList();
             listDuringRun = f.GenList().size();
         });
@@ -262,7 +262,7 @@ TEST_F(GenerateTest, ATargetTakesTheEditorsOptionsAndItsSourceByTheLaunchRule)
     QDir().mkpath(out);
     startWithIcon({trueColour(out + '/', {})});
     MainFormTestAccess f = form();
-    f.ImageEnViewSplash()->setImage(filled(20, 10, Qt::blue));
+    f.launchView()->setImage(filled(20, 10, Qt::blue));
     // Changed in the editors only: the row still holds white and "True Color".
     f.cbBackground()->setValue(0x00FF00); // green as 0x00BBGGRR
     f.cbFormat()->setValue(1);
@@ -287,7 +287,7 @@ TEST_F(GenerateTest, ATargetTakesTheEditorsOptionsAndItsSourceByTheLaunchRule)
         EXPECT_EQ(image.size(), c.size);
         EXPECT_EQ(image.pixelColor(c.probe), c.colour);
         EXPECT_EQ(readFile(file).at(25), 3) << "256 colours: an indexed PNG";
-        EXPECT_EQ(f.MView()->imageFileName(f.MView()->imageCount() - 1), file);
+        EXPECT_EQ(f.thumbnailStrip()->imageFileName(f.thumbnailStrip()->imageCount() - 1), file);
     }
 }
 
@@ -304,11 +304,11 @@ TEST_F(GenerateTest, TheStripAndTheProgressBarFollowTheListInOrderWhileTheWorker
     int checked = 0;
     const QMetaObject::Connection pump =
         QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
-            const int shown = f.MView()->imageCount();
+            const int shown = f.thumbnailStrip()->imageCount();
             seen.emplace_back(shown, f.PB()->position());
             for (; checked < shown; ++checked) {
-                if (readPng(f.MView()->imageFileName(checked)).isNull())
-                    incomplete << f.MView()->imageFileName(checked);
+                if (readPng(f.thumbnailStrip()->imageFileName(checked)).isNull())
+                    incomplete << f.thumbnailStrip()->imageFileName(checked);
             }
         });
     run(f.aGenerate());
@@ -318,9 +318,9 @@ TEST_F(GenerateTest, TheStripAndTheProgressBarFollowTheListInOrderWhileTheWorker
     EXPECT_TRUE(incomplete.isEmpty()) << incomplete.join('\n').toStdString();
     const GenRecList &list = f.GenList();
     ASSERT_EQ(list.size(), 8u + 5u + 2u + 7u + 1u);
-    ASSERT_EQ(f.MView()->imageCount(), int(list.size()));
+    ASSERT_EQ(f.thumbnailStrip()->imageCount(), int(list.size()));
     for (std::size_t i = 0; i < list.size(); ++i)
-        EXPECT_EQ(f.MView()->imageFileName(int(i)), GenFileName(out, list[i].ID)) << i;
+        EXPECT_EQ(f.thumbnailStrip()->imageFileName(int(i)), GenFileName(out, list[i].ID)) << i;
     ASSERT_FALSE(seen.empty());
     for (std::size_t k = 0; k < seen.size(); ++k) {
         if (seen[k].first > f.PB()->max())

@@ -75,9 +75,9 @@ protected:
 
     void select(ImageDlgFormTestAccess access, const QString &path)
     {
-        const QModelIndex item = access.cxShellListView1()->indexOf(path);
+        const QModelIndex item = access.fileList()->indexOf(path);
         ASSERT_TRUE(item.isValid()) << path.toStdString();
-        access.cxShellListView1()->setCurrentIndex(item);
+        access.fileList()->setCurrentIndex(item);
     }
 
     QTemporaryDir m_dir;
@@ -107,7 +107,7 @@ TEST_F(ImageDlgFormTest, StartsInAnExistingFolderAndOtherwiseAtTheHomeFolder)
         auto dialog = open(c.start);
         ImageDlgFormTestAccess access{*dialog};
         EXPECT_EQ(access.ShellBreadCrumb()->selectedPath(), c.shown);
-        EXPECT_EQ(access.cxShellListView1()->folder(), c.shown);
+        EXPECT_EQ(access.fileList()->folder(), c.shown);
         EXPECT_TRUE(dialog->SelectedFile.isEmpty());
         EXPECT_EQ(dialog->windowTitle(), "Select Image");
     }
@@ -117,7 +117,7 @@ TEST_F(ImageDlgFormTest, StartsInAnExistingFolderAndOtherwiseAtTheHomeFolder)
     ImageDlgFormTestAccess access{*dialog};
     for (int step = 0; step < 100 && access.aUpLevel()->isEnabled(); ++step)
         access.aUpLevel()->trigger();
-    EXPECT_EQ(access.cxShellListView1()->folder(), QDir::cleanPath(QDir::rootPath()));
+    EXPECT_EQ(access.fileList()->folder(), QDir::cleanPath(QDir::rootPath()));
 }
 
 TEST_F(ImageDlgFormTest, WithoutAHomeFolderItStartsAtTheRoot)
@@ -125,7 +125,7 @@ TEST_F(ImageDlgFormTest, WithoutAHomeFolderItStartsAtTheRoot)
     const ScopedEnvironment homeGone("HOME", QFile::encodeName(m_dir.filePath("no-home")));
     auto dialog = open(QString());
     ImageDlgFormTestAccess access{*dialog};
-    EXPECT_EQ(access.cxShellListView1()->folder(), QDir::cleanPath(QDir::rootPath()));
+    EXPECT_EQ(access.fileList()->folder(), QDir::cleanPath(QDir::rootPath()));
 }
 
 TEST_F(ImageDlgFormTest, SpeaksInTahoma)
@@ -141,7 +141,7 @@ TEST_F(ImageDlgFormTest, SpeaksInTahoma)
         {"dialog", dialog->font(), 14},
         {"bar", access.btnAddImage()->font(), 13},
         {"breadcrumb", access.ShellBreadCrumb()->font(), 13},
-        {"list", access.cxShellListView1()->font(), 14},
+        {"list", access.fileList()->font(), 14},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(c.font.families().value(0), "Tahoma") << c.what;
@@ -153,7 +153,7 @@ TEST_F(ImageDlgFormTest, ListsFoldersThenMatchingFilesInNaturalOrderWithoutHidde
 {
     auto dialog = open(photos());
     ImageDlgFormTestAccess access{*dialog};
-    EXPECT_EQ(access.cxShellListView1()->names(),
+    EXPECT_EQ(access.fileList()->names(),
               QStringList({"folder.png", "sub", "Cat.JPG", "img2.gif", "img10.bmp", "red.png"}));
 }
 
@@ -188,7 +188,7 @@ TEST_F(ImageDlgFormTest, RecordsEverySelectionChangeAndPreviewsOnlyReadableFiles
 {
     auto dialog = open(photos());
     ImageDlgFormTestAccess access{*dialog};
-    ImageView *preview = access.cxImage1();
+    ImageView *preview = access.preview();
     EXPECT_FALSE(preview->hasImage());
 
     select(access, photo("red.png"));
@@ -209,7 +209,7 @@ TEST_F(ImageDlgFormTest, RecordsEverySelectionChangeAndPreviewsOnlyReadableFiles
 
     // A click beside the items deselects the file but keeps it chosen.
     select(access, photo("Cat.JPG"));
-    access.cxShellListView1()->clearSelection();
+    access.fileList()->clearSelection();
     access.updateActions();
     EXPECT_EQ(dialog->SelectedFile, photo("Cat.JPG"));
     EXPECT_TRUE(isBlue(preview->image().pixelColor(0, 0)));
@@ -227,7 +227,7 @@ TEST_F(ImageDlgFormTest, ThePreviewOfALargePhotoIsDecodedAtThePreviewsSize)
     auto dialog = open(photos());
     ImageDlgFormTestAccess access{*dialog};
     select(access, photo("large.jpg"));
-    const QImage &shown = access.cxImage1()->image();
+    const QImage &shown = access.preview()->image();
     EXPECT_LE(shown.width(), int(300 * dialog->devicePixelRatioF()));
     EXPECT_EQ(shown.width() * 2, shown.height() * 3) << "proportions kept";
 }
@@ -239,7 +239,7 @@ TEST_F(ImageDlgFormTest, OpeningAReadableFileOrAddingItClosesWithOk)
         ImageDlgFormTestAccess access{*dialog};
         dialog->show();
         select(access, photo("Cat.JPG"));
-        press(access.cxShellListView1(), Qt::Key_Return);
+        press(access.fileList(), Qt::Key_Return);
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(dialog->SelectedFile, photo("Cat.JPG"));
@@ -263,7 +263,7 @@ TEST_F(ImageDlgFormTest, AnUnreadableFileIsRefusedWithABeepAndTheDialogStaysOpen
     ImageDlgFormTestAccess access{*dialog};
     dialog->show();
     bool handled = false;
-    access.cxShellListView1ExecuteItem(photo("clip.avi"), handled);
+    access.fileListExecuteItem(photo("clip.avi"), handled);
     EXPECT_TRUE(handled) << "never handed to another program";
     EXPECT_EQ(m_dialogs.beeps(), 1);
     EXPECT_TRUE(dialog->isVisible());
@@ -281,10 +281,10 @@ TEST_F(ImageDlgFormTest, OpeningAFolderMovesIntoItAndNoMoveBetweenFoldersChanges
 {
     auto dialog = open(photos());
     ImageDlgFormTestAccess access{*dialog};
-    FolderListView *list = access.cxShellListView1();
+    FolderListView *list = access.fileList();
     dialog->show(); // the breadcrumb's segments need room to be shown
     select(access, photo("red.png"));
-    const qint64 previewKey = access.cxImage1()->image().cacheKey();
+    const qint64 previewKey = access.preview()->image().cacheKey();
 
     select(access, photo("sub"));
     press(list, Qt::Key_Return);
@@ -309,7 +309,7 @@ TEST_F(ImageDlgFormTest, OpeningAFolderMovesIntoItAndNoMoveBetweenFoldersChanges
     EXPECT_EQ(list->folder(), photos());
 
     EXPECT_EQ(dialog->SelectedFile, photo("sub"));
-    EXPECT_EQ(access.cxImage1()->image().cacheKey(), previewKey);
+    EXPECT_EQ(access.preview()->image().cacheKey(), previewKey);
 }
 
 TEST_F(ImageDlgFormTest, UpIsDisabledOnlyAtTheRoot)
@@ -319,7 +319,7 @@ TEST_F(ImageDlgFormTest, UpIsDisabledOnlyAtTheRoot)
     root.updateActions();
     EXPECT_FALSE(root.aUpLevel()->isEnabled());
     root.aUpLevel()->trigger();
-    EXPECT_EQ(root.cxShellListView1()->folder(), QDir::cleanPath(QDir::rootPath()));
+    EXPECT_EQ(root.fileList()->folder(), QDir::cleanPath(QDir::rootPath()));
 
     auto below = open(photos());
     ImageDlgFormTestAccess inFolder{*below};
@@ -347,7 +347,7 @@ TEST_F(ImageDlgFormTest, TheBreadcrumbTakesATypedFolderAndRefusesAnythingElse)
     editor->setText(QStringLiteral("photos/sub"));
     press(editor, Qt::Key_Return);
     EXPECT_FALSE(crumb->isEditing());
-    EXPECT_EQ(access.cxShellListView1()->folder(), photo("sub"));
+    EXPECT_EQ(access.fileList()->folder(), photo("sub"));
 
     // Escape leaves the editor without going anywhere, and without closing the dialog.
     dialog->show();
@@ -401,7 +401,7 @@ TEST_F(ImageDlgFormTest, OneReturnInThePathEditorGoesToTheFolderWhileTheCompleti
         EXPECT_FALSE(completions->isVisible());
         EXPECT_FALSE(crumb->isEditing()) << "one Return leaves the editor";
         EXPECT_EQ(crumb->selectedPath(), photo("sub"));
-        EXPECT_EQ(access.cxShellListView1()->folder(), photo("sub"));
+        EXPECT_EQ(access.fileList()->folder(), photo("sub"));
         EXPECT_TRUE(dialog->isVisible());
     }
     EXPECT_EQ(m_dialogs.beeps(), 0);
@@ -442,7 +442,7 @@ TEST_F(ImageDlgFormTest, TheListFollowsChangesOnDiskAndKeepsTheSelection)
 {
     auto dialog = open(photos());
     ImageDlgFormTestAccess access{*dialog};
-    FolderListView *list = access.cxShellListView1();
+    FolderListView *list = access.fileList();
     select(access, photo("red.png"));
 
     writeImage(photo("new.png"), {2, 2}, Qt::yellow);
@@ -467,8 +467,8 @@ TEST_F(ImageDlgFormTest, HelpShowsTheTopicOfTheFocusedControl)
         QWidget *focus;
         int topic;
     } cases[] = {
-        {access.cxShellListView1(), 2010},
-        {access.cxImage1(), 2011},
+        {access.fileList(), 2010},
+        {access.preview(), 2011},
         {access.btnAddImage(), 2008},
     };
     // A hidden or disabled button cannot take the focus.

@@ -19,12 +19,12 @@ struct ImageDlgFormTestAccess
     QAction *aUpLevel() { return dialog.aUpLevel; }
     QToolButton *btnAddImage() { return dialog.btnAddImage; }
     Breadcrumb *ShellBreadCrumb() { return dialog.ShellBreadCrumb; }
-    FolderListView *cxShellListView1() { return dialog.cxShellListView1; }
-    ImageView *cxImage1() { return dialog.cxImage1; }
+    FolderListView *fileList() { return dialog.fileList; }
+    ImageView *preview() { return dialog.preview; }
     void updateActions() { dialog.updateActions(); }
-    void cxShellListView1ExecuteItem(const QString &path, bool &handled)
+    void fileListExecuteItem(const QString &path, bool &handled)
     {
-        dialog.cxShellListView1ExecuteItem(path, handled);
+        dialog.fileListExecuteItem(path, handled);
     }
     int helpContextOfFocus() { return dialog.helpContextOfFocus(); }
 };

@@ -46,10 +46,10 @@ TEST_F(StartUpShutDownTest, FirstStartCreatesAnEmptyCatalogueAndTheBackupFolder)
     EXPECT_TRUE(QFileInfo(path("Glimmerix.db")).isFile());
     EXPECT_TRUE(f.tblProjects().isOpen());
     EXPECT_TRUE(f.tblProjects().isEmpty());
-    EXPECT_FALSE(f.ImageEnViewIcon()->hasImage());
-    EXPECT_FALSE(f.ImageEnViewSplash()->hasImage());
-    EXPECT_EQ(f.ImageEnViewIcon()->image().pixelColor(0, 0), QColor(243, 245, 247)) << "cleared to the content colour";
-    EXPECT_EQ(f.MView()->imageCount(), 0);
+    EXPECT_FALSE(f.iconView()->hasImage());
+    EXPECT_FALSE(f.launchView()->hasImage());
+    EXPECT_EQ(f.iconView()->image().pixelColor(0, 0), QColor(243, 245, 247)) << "cleared to the content colour";
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 0);
     EXPECT_FALSE(f.FilesGenerated());
     EXPECT_FALSE(f.cbProjectLU()->value().has_value());
 
@@ -86,7 +86,7 @@ TEST_F(StartUpShutDownTest, ADatabaseThatCannotBeOpenedEndsTheStartUpAndTheWindo
 
     m_form->updateActions();
     EXPECT_TRUE(f.aAddProject()->isEnabled());
-    EXPECT_FALSE(f.DatasetDelete1()->isEnabled());
+    EXPECT_FALSE(f.deleteProject()->isEnabled());
     EXPECT_FALSE(f.layGroupPlatforms()->isEnabled());
     EXPECT_TRUE(f.btnLoadIcon()->isEnabled());
 
@@ -218,12 +218,12 @@ TEST_F(StartUpShutDownTest, AnImportedRowShowsItsImagesOnlyOnceChosenAgain)
     ASSERT_EQ(f.tblProjects().asString(Column::ProjectFile), imported);
     const qint64 importedId = f.tblProjects().value(Column::ID).toLongLong();
     EXPECT_EQ(f.cbProjectLU()->value(), importedId);
-    EXPECT_FALSE(f.ImageEnViewIcon()->hasImage());
-    EXPECT_EQ(f.MView()->imageCount(), 0);
+    EXPECT_FALSE(f.iconView()->hasImage());
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 0);
 
     f.cbProjectLU()->setValue(otherId);
     f.cbProjectLU()->setValue(importedId);
-    EXPECT_TRUE(f.ImageEnViewIcon()->hasImage());
+    EXPECT_TRUE(f.iconView()->hasImage());
 }
 
 TEST_F(StartUpShutDownTest, AnOlderFileNamingACataloguedProjectSelectsItInsteadOfAddingIt)
@@ -249,7 +249,7 @@ TEST_F(StartUpShutDownTest, AnOlderFileNamingACataloguedProjectSelectsItInsteadO
         EXPECT_EQ(f.tblProjects().value(Column::ID).toLongLong(), ids[1]);
         EXPECT_EQ(f.tblProjects().asInteger(Column::TwoxSize), 300);
         EXPECT_EQ(f.cbProjectLU()->value(), ids[1]);
-        EXPECT_TRUE(f.ImageEnViewIcon()->hasImage()) << "the catalogued row was chosen with its images";
+        EXPECT_TRUE(f.iconView()->hasImage()) << "the catalogued row was chosen with its images";
         EXPECT_TRUE(m_form->windowState() & Qt::WindowMaximized);
         EXPECT_FALSE(QFile::exists(path("Glimmerix.ini")));
         EXPECT_EQ(f.MyIniFileName(), path("GlimmerixBase.ini"));
@@ -343,7 +343,7 @@ TEST_F(StartUpShutDownTest, AWindowBiggerThanItsScreenOpensWithinTheWorkArea)
         EXPECT_TRUE(area.contains(m_form->frameGeometry())) << "the whole window, frame included";
         EXPECT_EQ(m_form->frameGeometry().height(), area.height());
         EXPECT_EQ(m_form->frameGeometry().width(), std::min(c.saved.width(), area.width()));
-        for (QWidget *part : {static_cast<QWidget *>(f.PB()), static_cast<QWidget *>(f.dxFormattedLabel1())}) {
+        for (QWidget *part : {static_cast<QWidget *>(f.PB()), static_cast<QWidget *>(f.hintLabel())}) {
             const QRect shown(part->mapToGlobal(QPoint()), part->size());
             EXPECT_TRUE(area.contains(shown)) << part->objectName().toStdString();
         }
@@ -376,7 +376,7 @@ TEST_F(StartUpShutDownTest, ShutDownWritesTheBaseSettingsInOrderAndDropsAPending
     EXPECT_EQ(match.captured(1), project);
     EXPECT_EQ(QSize(match.captured(2).toInt(), match.captured(3).toInt()), outer) << "the outer size";
     EXPECT_FALSE(f.tblProjects().isOpen());
-    EXPECT_FALSE(f.UniLocal().isConnected());
+    EXPECT_FALSE(f.database().isConnected());
 }
 
 TEST_F(StartUpShutDownTest, AMaximisedWindowSavesItsStateAndItsNormalBounds)

@@ -36,23 +36,23 @@ TEST_F(MainFormTest, UpdateRulesRunWhenTheApplicationIsIdle)
     start();
     MainFormTestAccess f = form();
     m_form->updateActions();
-    ASSERT_FALSE(f.DatasetPost1()->isEnabled());
+    ASSERT_FALSE(f.saveChanges()->isEnabled());
 
     f.cbIPad()->setValue(false);
-    EXPECT_FALSE(f.DatasetPost1()->isEnabled()) << "not before the application is idle";
+    EXPECT_FALSE(f.saveChanges()->isEnabled()) << "not before the application is idle";
     const auto idle = [] {
         QEventLoop loop;
         QTimer::singleShot(20, &loop, &QEventLoop::quit);
         loop.exec();
     };
     idle();
-    EXPECT_TRUE(f.DatasetPost1()->isEnabled());
+    EXPECT_TRUE(f.saveChanges()->isEnabled());
     EXPECT_FALSE(f.aAddProject()->isEnabled());
 
     // And again after the next change: every wake-up of the loop earns a pass.
     f.tblProjects().cancel();
     idle();
-    EXPECT_FALSE(f.DatasetPost1()->isEnabled());
+    EXPECT_FALSE(f.saveChanges()->isEnabled());
     EXPECT_TRUE(f.aAddProject()->isEnabled());
 }
 
@@ -77,8 +77,8 @@ void expectEnabled(MainFormTestAccess f, const Enabled &e)
     for (QToolButton *button : {f.btnLoadIcon(), f.btnLoadSplash(), f.btnHelp(), f.btnPickColor(),
                                 f.btnCheckUpdates()})
         EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
-    EXPECT_TRUE(f.dxLayoutGroup2()->isEnabled());
-    EXPECT_TRUE(f.dxLayoutGroup3()->isEnabled());
+    EXPECT_TRUE(f.iconGroup()->isEnabled());
+    EXPECT_TRUE(f.launchGroup()->isEnabled());
     EXPECT_TRUE(f.layGroupThumbnails()->isEnabled());
 }
 
@@ -97,7 +97,7 @@ TEST_F(MainFormTest, CommandsFollowTheRowState)
     m_form->updateActions();
     expectEnabled(f, {false, true, true, true, false, true});
 
-    run(f.DatasetPost1());
+    run(f.saveChanges());
     m_form->updateActions();
     expectEnabled(f, {true, false, false, true, false, true});
 
@@ -105,12 +105,12 @@ TEST_F(MainFormTest, CommandsFollowTheRowState)
     m_form->updateActions();
     expectEnabled(f, {false, true, true, true, false, true});
 
-    run(f.DatasetCancel1());
+    run(f.cancelChanges());
     m_form->updateActions();
     expectEnabled(f, {true, false, false, true, false, true});
     EXPECT_TRUE(f.cbAndroid()->value()) << "the cancel shows the stored value again";
 
-    f.dxRibbon1()->setEnabled(false);
+    f.ribbon()->setEnabled(false);
     EXPECT_FALSE(f.btnLoadIcon()->isEnabled());
     EXPECT_FALSE(f.btnHelp()->isEnabled());
     EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
@@ -126,7 +126,7 @@ TEST_F(MainFormTest, GenerateNeedsAnIconABackgroundAnOutputFolderAndAStoredRow)
 
     m_form->updateActions();
     EXPECT_FALSE(f.aGenerate()->isEnabled()) << "no icon image";
-    f.ImageEnViewIcon()->setImage(icon);
+    f.iconView()->setImage(icon);
     m_form->updateActions();
     EXPECT_TRUE(f.aGenerate()->isEnabled());
     EXPECT_TRUE(f.aClear()->isEnabled());
@@ -148,16 +148,16 @@ TEST_F(MainFormTest, AnActionRunsItsUpdateRuleOnceMoreBeforeItRuns)
     start();
     MainFormTestAccess f = form();
     m_form->updateActions();
-    ASSERT_TRUE(f.DatasetDelete1()->isEnabled());
+    ASSERT_TRUE(f.deleteProject()->isEnabled());
 
     // The catalogue empties behind the last idle pass: the stale action must not run.
     m_dialogs.queueAnswer(MessageAnswer::Yes);
     f.tblProjects().remove();
     ASSERT_TRUE(f.tblProjects().isEmpty());
-    f.DatasetDelete1()->trigger();
+    f.deleteProject()->trigger();
 
     EXPECT_EQ(m_dialogs.messages().size(), 1u) << "one question, no error";
-    EXPECT_FALSE(f.DatasetDelete1()->isEnabled());
+    EXPECT_FALSE(f.deleteProject()->isEnabled());
 }
 
 TEST_F(MainFormTest, DeleteProjectAsksFirst)
@@ -171,7 +171,7 @@ TEST_F(MainFormTest, DeleteProjectAsksFirst)
     f.cbIPhone()->setValue(false);
     m_form->updateActions();
     m_dialogs.queueAnswer(MessageAnswer::No);
-    run(f.DatasetDelete1());
+    run(f.deleteProject());
     ASSERT_EQ(m_dialogs.messages().size(), 1u);
     EXPECT_EQ(m_dialogs.messages()[0].text, "Delete Project?");
     EXPECT_EQ(m_dialogs.messages()[0].type, MessageType::Confirmation);
@@ -181,7 +181,7 @@ TEST_F(MainFormTest, DeleteProjectAsksFirst)
     EXPECT_EQ(f.tblProjects().rowCount(), 1);
 
     m_dialogs.queueAnswer(MessageAnswer::Yes);
-    run(f.DatasetDelete1());
+    run(f.deleteProject());
     EXPECT_TRUE(f.tblProjects().isEmpty());
     EXPECT_EQ(storedValue(ids[0], Column::ID).toString(), "<no row>");
     m_form->updateActions();
@@ -234,7 +234,7 @@ TEST_F(MainFormTest, EditorsWriteTheirColumnsAtOnce)
         c.change();
         EXPECT_EQ(table.state(), RowState::Edit);
         EXPECT_EQ(table.value(c.column).toInt(), c.stored.toInt());
-        run(f.DatasetPost1());
+        run(f.saveChanges());
         EXPECT_EQ(table.state(), RowState::Browse);
         EXPECT_EQ(storedValue(id, c.column).toInt(), c.stored.toInt());
     }
@@ -265,12 +265,12 @@ TEST_F(MainFormTest, TheCompressionTrackBarWritesOnlyWhenItLosesTheFocusOrTheRow
 
     f.cbCompression()->setValue(3);
     EXPECT_EQ(table.asInteger(Column::Compression), 9);
-    run(f.DatasetPost1());
+    run(f.saveChanges());
     EXPECT_EQ(storedValue(id, Column::Compression).toInt(), 3) << "saving writes it first";
 
     // A cancel drops a value that has not reached the row, and a later focus loss writes nothing.
     f.cbCompression()->setValue(1);
-    run(f.DatasetCancel1());
+    run(f.cancelChanges());
     EXPECT_EQ(f.cbCompression()->value(), 3);
     QApplication::sendEvent(f.cbCompression(), &focusOut);
     EXPECT_EQ(table.state(), RowState::Browse);
@@ -343,7 +343,7 @@ TEST_F(MainFormTest, TheProjectLookupListsStoredRowsAndHoldsItsOwnValue)
     f.tblProjects().cancel();
     ASSERT_TRUE(f.tblProjects().locate(ids[1]));
     m_dialogs.queueAnswer(MessageAnswer::Yes);
-    run(f.DatasetDelete1());
+    run(f.deleteProject());
     EXPECT_EQ(lookup->count(), 1);
     EXPECT_EQ(lookup->value(), ids[1]);
     EXPECT_EQ(lookup->currentText(), "");
@@ -356,7 +356,7 @@ TEST_F(MainFormTest, TheWindowCarriesItsCaptionsInOrder)
 
     QStringList groups;
     QStringList buttons;
-    for (auto *group : f.dxRibbon1()->findChildren<Ribbon::Group *>(Qt::FindDirectChildrenOnly)) {
+    for (auto *group : f.ribbon()->findChildren<Ribbon::Group *>(Qt::FindDirectChildrenOnly)) {
         groups << group->caption();
         for (auto *button : group->findChildren<QToolButton *>())
             buttons << QString(button->text()).replace(u'\n', u' ');
@@ -373,7 +373,7 @@ TEST_F(MainFormTest, TheWindowCarriesItsCaptionsInOrder)
         platforms << box->text();
     EXPECT_EQ(platforms, QStringList({"Android", "iPhone", "iPad", "Windows"}));
 
-    const QStringList help = f.dxFormattedLabel1()->text().split('\n');
+    const QStringList help = f.hintLabel()->text().split('\n');
     ASSERT_EQ(help.size(), 8);
     EXPECT_EQ(help[4], "5. Set the background color. This can be done by using the Piick Color button once an image "
                        "is assigned.");
@@ -395,7 +395,7 @@ TEST_F(MainFormTest, RibbonCaptionsStayWholeAtEveryWidthTheWindowAllows)
         m_form->resize(width, smallest.height());
         QCoreApplication::processEvents();
         ASSERT_EQ(m_form->width(), width);
-        for (QToolButton *button : f.dxRibbon1()->findChildren<QToolButton *>()) {
+        for (QToolButton *button : f.ribbon()->findChildren<QToolButton *>()) {
             SCOPED_TRACE(button->objectName().toStdString());
             // The ribbon's style sheet puts a 1 pixel border and 4 pixels of padding on either
             // side of the text; the style elides a line that does not fit in what is left.
@@ -425,7 +425,7 @@ TEST_F(MainFormTest, TheWindowKeepsItsDesignFontsAndLaysItsGroupsWithoutOffsets)
     };
     const Case fonts[] = {
         {"window", m_form.get(), "Tahoma"},
-        {"help text", f.dxFormattedLabel1(), "Tahoma"},
+        {"help text", f.hintLabel(), "Tahoma"},
         {"ribbon", f.btnGen(), "Segoe UI"},
     };
     for (const Case &c : fonts) {
@@ -436,13 +436,13 @@ TEST_F(MainFormTest, TheWindowKeepsItsDesignFontsAndLaysItsGroupsWithoutOffsets)
 
     // The groups sit edge to edge, against the ribbon and the window's edges.
     const auto frame = [&](QWidget *widget) { return QRect(widget->mapTo(m_form.get(), QPoint()), widget->size()); };
-    const QRect ribbon = frame(f.dxRibbon1());
+    const QRect ribbon = frame(f.ribbon());
     const QRect current = frame(f.layGroupCurrentProject());
-    const QRect icon = frame(f.dxLayoutGroup2());
+    const QRect icon = frame(f.iconGroup());
     const QRect thumbnails = frame(f.layGroupThumbnails());
     EXPECT_EQ(current.topLeft(), QPoint(0, ribbon.bottom() + 1));
     EXPECT_EQ(icon.top(), current.bottom() + 1);
-    EXPECT_EQ(frame(f.dxLayoutGroup3()).left(), icon.right() + 1);
+    EXPECT_EQ(frame(f.launchGroup()).left(), icon.right() + 1);
     EXPECT_EQ(frame(f.layGroupFilter()).left(), frame(f.layGroupPlatforms()).right() + 1);
     EXPECT_EQ(frame(f.PB()).bottom(), m_form->height() - 1);
     EXPECT_EQ(thumbnails.top(), ribbon.bottom() + 1);

@@ -15,7 +15,7 @@ struct MainFormTestAccess
     QString &BackupFolder() { return form.BackupFolder; }
 
     // Catalogue.
-    Database &UniLocal() { return form.UniLocal; }
+    Database &database() { return form.database; }
     ProjectTable &tblProjects() { return form.tblProjects; }
     RowBinder &dsProjects() { return *form.dsProjects; }
 
@@ -23,12 +23,12 @@ struct MainFormTestAccess
     QAction *aGenerate() { return form.aGenerate; }
     QAction *aF1Help() { return form.aF1Help; }
     QAction *aProject() { return form.aProject; }
-    QAction *DatasetPost1() { return form.DatasetPost1; }
-    QAction *DatasetCancel1() { return form.DatasetCancel1; }
+    QAction *saveChanges() { return form.saveChanges; }
+    QAction *cancelChanges() { return form.cancelChanges; }
     QAction *aClear() { return form.aClear; }
     QAction *aAddProject() { return form.aAddProject; }
-    QAction *DatasetDelete1() { return form.DatasetDelete1; }
-    Ribbon *dxRibbon1() { return form.dxRibbon1; }
+    QAction *deleteProject() { return form.deleteProject; }
+    Ribbon *ribbon() { return form.ribbon; }
     QToolButton *btnAddProject() { return form.btnAddProject; }
     QToolButton *btnSave() { return form.btnSave; }
     QToolButton *btnCancel() { return form.btnCancel; }
@@ -44,19 +44,19 @@ struct MainFormTestAccess
 
     // Layout groups.
     LayoutGroup *layGroupCurrentProject() { return form.layGroupCurrentProject; }
-    LayoutGroup *dxLayoutGroup2() { return form.dxLayoutGroup2; }
-    LayoutGroup *dxLayoutGroup3() { return form.dxLayoutGroup3; }
+    LayoutGroup *iconGroup() { return form.iconGroup; }
+    LayoutGroup *launchGroup() { return form.launchGroup; }
     LayoutGroup *layGroupPlatforms() { return form.layGroupPlatforms; }
     LayoutGroup *layGroupFilter() { return form.layGroupFilter; }
     LayoutGroup *layGroupProjectOptions() { return form.layGroupProjectOptions; }
     LayoutGroup *layGroupThumbnails() { return form.layGroupThumbnails; }
-    QToolButton *dxLayoutGroup2Button0() { return form.dxLayoutGroup2Button0; }
-    QToolButton *dxLayoutGroup3Button0() { return form.dxLayoutGroup3Button0; }
+    QToolButton *clearIconButton() { return form.clearIconButton; }
+    QToolButton *clearLaunchButton() { return form.clearLaunchButton; }
 
     // Editors and views.
     ProjectLookup *cbProjectLU() { return form.cbProjectLU; }
-    ImageView *ImageEnViewIcon() { return form.ImageEnViewIcon; }
-    ImageView *ImageEnViewSplash() { return form.ImageEnViewSplash; }
+    ImageView *iconView() { return form.iconView; }
+    ImageView *launchView() { return form.launchView; }
     BoundCheckBox *cbAndroid() { return form.cbAndroid; }
     BoundCheckBox *cbIPhone() { return form.cbIPhone; }
     BoundCheckBox *cbIPad() { return form.cbIPad; }
@@ -66,9 +66,9 @@ struct MainFormTestAccess
     ImageComboBox *cbFormat() { return form.cbFormat; }
     TrackBar *cbCompression() { return form.cbCompression; }
     SpinEdit *cb2xWidth() { return form.cb2xWidth; }
-    QLabel *dxFormattedLabel1() { return form.dxFormattedLabel1; }
+    QLabel *hintLabel() { return form.hintLabel; }
     ProgressBar *PB() { return form.PB; }
-    ThumbnailStrip *MView() { return form.MView; }
+    ThumbnailStrip *thumbnailStrip() { return form.thumbnailStrip; }
 
     // Handlers and operations, for tests that drive them directly.
     void tblProjectsAfterScroll() { form.tblProjectsAfterScroll(form.tblProjects); }
@@ -77,9 +77,9 @@ struct MainFormTestAccess
     void GenerateImage(int width, int height, const QString &id) { form.GenerateImage(width, height, id); }
     void GenerateWindowsIcon() { form.GenerateWindowsIcon(); }
     void SaveBaseSettings() { form.SaveBaseSettings(); }
-    void ImageEnViewIconMouseDown(Qt::MouseButton button, const QPoint &position)
+    void iconViewMouseDown(Qt::MouseButton button, const QPoint &position)
     {
-        form.ImageEnViewIconMouseDown(button, position);
+        form.iconViewMouseDown(button, position);
     }
-    void ImageEnViewIconMouseMove(const QPoint &position) { form.ImageEnViewIconMouseMove(position); }
+    void iconViewMouseMove(const QPoint &position) { form.iconViewMouseMove(position); }
 };

@@ -64,8 +64,8 @@ protected:
     QStringList stripNames()
     {
         QStringList names;
-        for (int i = 0; i < form().MView()->imageCount(); ++i)
-            names << form().MView()->imageBottomText(i);
+        for (int i = 0; i < form().thumbnailStrip()->imageCount(); ++i)
+            names << form().thumbnailStrip()->imageBottomText(i);
         return names;
     }
 
@@ -100,8 +100,8 @@ TEST_F(ProjectsTest, AddProjectStoresANewCurrentProjectWithItsOutputFolder)
     seed({{path("First.dproj"), generatedFolder("First"), writeImage("icon.png", {64, 64}), {}}});
     start();
     MainFormTestAccess f = form();
-    ASSERT_EQ(f.MView()->imageCount(), 3);
-    ASSERT_TRUE(f.ImageEnViewIcon()->hasImage());
+    ASSERT_EQ(f.thumbnailStrip()->imageCount(), 3);
+    ASSERT_TRUE(f.iconView()->hasImage());
 
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -117,8 +117,8 @@ TEST_F(ProjectsTest, AddProjectStoresANewCurrentProjectWithItsOutputFolder)
         EXPECT_TRUE(storedValue(id, Column::IconImageName).isNull());
         EXPECT_EQ(f.cbProjectLU()->value(), id);
         EXPECT_EQ(f.cbProjectLU()->currentText(), c.text);
-        EXPECT_FALSE(f.ImageEnViewIcon()->hasImage());
-        EXPECT_EQ(f.MView()->imageCount(), 0);
+        EXPECT_FALSE(f.iconView()->hasImage());
+        EXPECT_EQ(f.thumbnailStrip()->imageCount(), 0);
         EXPECT_FALSE(f.FilesGenerated());
         EXPECT_FALSE(QFileInfo::exists(c.outputFolder)) << "the folder is made by the first run";
     }
@@ -141,7 +141,7 @@ TEST_F(ProjectsTest, APathAlreadyCataloguedFailsAtTheSaveUntilCancelChangesDrops
     m_form->updateActions();
     EXPECT_FALSE(f.aAddProject()->isEnabled());
 
-    run(f.DatasetCancel1());
+    run(f.cancelChanges());
     EXPECT_EQ(f.tblProjects().state(), RowState::Browse);
     EXPECT_EQ(f.tblProjects().value(Column::ID).toLongLong(), ids[0]);
     EXPECT_EQ(storedProjects(), (std::map<qint64, QString>{{ids[0], path("Proj.dproj")}}));
@@ -165,8 +165,8 @@ TEST_F(ProjectsTest, CancellingTheDialogChangesNothingAndEveryRunStartsEmpty)
     EXPECT_EQ(storedProjects().size(), 1u);
     EXPECT_EQ(f.tblProjects().state(), RowState::Browse);
     EXPECT_EQ(f.cbProjectLU()->value(), ids[0]);
-    EXPECT_TRUE(f.ImageEnViewIcon()->hasImage());
-    EXPECT_EQ(f.MView()->imageCount(), 3);
+    EXPECT_TRUE(f.iconView()->hasImage());
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 3);
     EXPECT_TRUE(f.FilesGenerated());
 
     // A typed text is gone at the next run; the dialog belongs to the window while it runs.
@@ -195,16 +195,16 @@ TEST_F(ProjectsTest, ChoosingAProjectLoadsItsImagesAndFillsTheStripFromItsFolder
     start();
     MainFormTestAccess f = form();
     EXPECT_FALSE(f.cbProjectLU()->value().has_value());
-    EXPECT_EQ(f.MView()->imageCount(), 0);
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 0);
 
     choose(ids[1]);
     EXPECT_EQ(f.tblProjects().value(Column::ID).toLongLong(), ids[1]);
-    EXPECT_EQ(f.ImageEnViewIcon()->image().size(), QSize(1200, 800));
-    EXPECT_FALSE(f.ImageEnViewSplash()->hasImage());
+    EXPECT_EQ(f.iconView()->image().size(), QSize(1200, 800));
+    EXPECT_FALSE(f.launchView()->hasImage());
     EXPECT_EQ(joined(stripNames()), "Icon_MainIcon.ico|iPhone_AppIcon120.png|UWP_DelphiLogo44.png")
         << "no hidden file, no sub-folder, no text file";
-    EXPECT_EQ(f.MView()->selectedIndex(), 0);
-    EXPECT_EQ(f.MView()->imageInfoText(1), "120 x 120");
+    EXPECT_EQ(f.thumbnailStrip()->selectedIndex(), 0);
+    EXPECT_EQ(f.thumbnailStrip()->imageInfoText(1), "120 x 120");
     EXPECT_TRUE(f.FilesGenerated());
     EXPECT_EQ(f.LastOutputFolder(), path("X"));
     // Built from the project's own check boxes (iPhone only), 2x width and icon proportions.
@@ -229,35 +229,35 @@ TEST_F(ProjectsTest, AFolderShownLastOrMissingKeepsTheStripAndTheTargetList)
     MainFormTestAccess f = form();
 
     choose(ids[1]);
-    ASSERT_EQ(f.MView()->imageCount(), 3);
+    ASSERT_EQ(f.thumbnailStrip()->imageCount(), 3);
     ASSERT_EQ(genIds(), (QStringList{"UWP_DelphiLogo44", "UWP_DelphiLogo150"}));
 
     // C shares the folder: its images load, but the strip and the list stay A's.
     choose(ids[3]);
-    EXPECT_EQ(f.ImageEnViewIcon()->image().size(), QSize(300, 100));
-    EXPECT_EQ(f.MView()->imageCount(), 3);
+    EXPECT_EQ(f.iconView()->image().size(), QSize(300, 100));
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 3);
     EXPECT_EQ(genIds(), (QStringList{"UWP_DelphiLogo44", "UWP_DelphiLogo150"}));
     EXPECT_TRUE(f.FilesGenerated());
 
     // D's folder is missing: nothing of the strip changes.
     choose(ids[4]);
-    EXPECT_FALSE(f.ImageEnViewIcon()->hasImage());
-    EXPECT_EQ(f.ImageEnViewSplash()->image().size(), QSize(90, 160));
-    EXPECT_EQ(f.MView()->imageCount(), 3);
+    EXPECT_FALSE(f.iconView()->hasImage());
+    EXPECT_EQ(f.launchView()->image().size(), QSize(90, 160));
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 3);
     EXPECT_EQ(genIds().size(), 2);
     EXPECT_TRUE(f.FilesGenerated());
     EXPECT_EQ(f.LastOutputFolder(), X);
 
     // B has no folder: the strip is cleared, the list stays.
     choose(ids[2]);
-    EXPECT_EQ(f.MView()->imageCount(), 0);
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 0);
     EXPECT_FALSE(f.FilesGenerated());
     EXPECT_EQ(genIds().size(), 2);
     EXPECT_EQ(f.LastOutputFolder(), X) << "never cleared";
 
     // Back to A: X was shown last, so the strip stays empty.
     choose(ids[1]);
-    EXPECT_EQ(f.MView()->imageCount(), 0);
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 0);
     EXPECT_FALSE(f.FilesGenerated());
     EXPECT_TRUE(m_dialogs.texts().isEmpty()) << joined(m_dialogs.texts());
 }
@@ -288,13 +288,13 @@ TEST_F(ProjectsTest, FolderTextsCompareExactly)
         choose(ids[1]);
         ASSERT_EQ(f.LastOutputFolder(), c.first);
         f.GenList() = Sentinel;
-        f.MView()->setSelectedIndex(2);
+        f.thumbnailStrip()->setSelectedIndex(2);
 
         choose(ids[2]);
         EXPECT_EQ(f.LastOutputFolder(), c.second);
         EXPECT_EQ(genIds(), (QStringList{"UWP_DelphiLogo44", "UWP_DelphiLogo150"})) << "rebuilt";
-        EXPECT_EQ(f.MView()->imageCount(), 3);
-        EXPECT_EQ(f.MView()->selectedIndex(), 0) << "refilled";
+        EXPECT_EQ(f.thumbnailStrip()->imageCount(), 3);
+        EXPECT_EQ(f.thumbnailStrip()->selectedIndex(), 0) << "refilled";
         m_form.reset();
     }
 }
@@ -313,7 +313,7 @@ TEST_F(ProjectsTest, AFolderWithoutImagesEmptiesTheStripAndKeepsTheTargetList)
     f.GenList() = Sentinel;
 
     choose(ids[1]);
-    EXPECT_EQ(f.MView()->imageCount(), 0);
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 0);
     EXPECT_FALSE(f.FilesGenerated());
     EXPECT_EQ(f.GenList(), Sentinel);
     EXPECT_EQ(f.LastOutputFolder(), path("Plain"));
@@ -325,12 +325,12 @@ TEST_F(ProjectsTest, ChoosingTheCurrentProjectReloadsNothing)
     const std::vector<qint64> ids = seed({{path("A.dproj"), {}, icon, {}}});
     start();
     MainFormTestAccess f = form();
-    ASSERT_EQ(f.ImageEnViewIcon()->image().size(), QSize(64, 64));
+    ASSERT_EQ(f.iconView()->image().size(), QSize(64, 64));
 
     writeImage("icon.png", {32, 32});
     choose(ids[0]); // A is current since start-up, though the lookup held nothing
     EXPECT_EQ(f.cbProjectLU()->value(), ids[0]);
-    EXPECT_EQ(f.ImageEnViewIcon()->image().size(), QSize(64, 64)) << "not loaded again";
+    EXPECT_EQ(f.iconView()->image().size(), QSize(64, 64)) << "not loaded again";
 }
 
 // A missing file or a folder is passed over in silence; a file that is there but does not
@@ -353,12 +353,12 @@ TEST_F(ProjectsTest, MissingImagesLeaveTheViewsEmptyAndUnreadableOnesAreToldOnce
     const std::vector<qint64> ids = seed(seeds);
     start();
     MainFormTestAccess f = form();
-    ASSERT_TRUE(f.ImageEnViewIcon()->hasImage());
+    ASSERT_TRUE(f.iconView()->hasImage());
 
     for (size_t i = 1; i < ids.size(); ++i) {
         choose(ids[i]);
-        EXPECT_FALSE(f.ImageEnViewIcon()->hasImage()) << i;
-        EXPECT_FALSE(f.ImageEnViewSplash()->hasImage()) << i;
+        EXPECT_FALSE(f.iconView()->hasImage()) << i;
+        EXPECT_FALSE(f.launchView()->hasImage()) << i;
     }
     const QString told = QStringLiteral("The image \"%1\" cannot be loaded. The file is not an image of a type this "
                                         "program reads.")
@@ -404,14 +404,14 @@ TEST_F(ProjectsTest, DeletingTheLastRowClearsTheViewsAndTheStrip)
         seed({{path("A.dproj"), generatedFolder("X"), writeImage("icon.png", {64, 64}), {}}});
     start();
     MainFormTestAccess f = form();
-    ASSERT_EQ(f.MView()->imageCount(), 3);
+    ASSERT_EQ(f.thumbnailStrip()->imageCount(), 3);
     ASSERT_TRUE(f.FilesGenerated());
 
     m_dialogs.queueAnswer(MessageAnswer::Yes);
-    run(f.DatasetDelete1());
+    run(f.deleteProject());
     ASSERT_TRUE(f.tblProjects().isEmpty());
-    EXPECT_FALSE(f.ImageEnViewIcon()->hasImage());
-    EXPECT_EQ(f.MView()->imageCount(), 0);
+    EXPECT_FALSE(f.iconView()->hasImage());
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 0);
     EXPECT_FALSE(f.FilesGenerated());
 }
 
@@ -420,12 +420,12 @@ TEST_F(ProjectsTest, DisabledControlsLoadNothing)
     seed({{path("A.dproj"), {}, writeImage("icon.png", {64, 64}), {}}});
     start();
     MainFormTestAccess f = form();
-    f.ImageEnViewSplash()->setImage(QImage(30, 30, QImage::Format_RGB32));
+    f.launchView()->setImage(QImage(30, 30, QImage::Format_RGB32));
 
     f.tblProjects().disableControls();
     f.tblProjectsAfterScroll();
     f.tblProjects().enableControls();
-    EXPECT_TRUE(f.ImageEnViewSplash()->hasImage()) << "not cleared";
+    EXPECT_TRUE(f.launchView()->hasImage()) << "not cleared";
 }
 
 TEST_F(ProjectsTest, TheTargetListReadsTheEditorsAndTheLaunchProportions)
@@ -449,12 +449,12 @@ TEST_F(ProjectsTest, TheTargetListReadsTheEditorsAndTheLaunchProportions)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.launch2x.Height);
-        f.ImageEnViewIcon()->clear();
-        f.ImageEnViewSplash()->clear();
+        f.iconView()->clear();
+        f.launchView()->clear();
         if (!c.icon.isEmpty())
-            f.ImageEnViewIcon()->setImage(QImage(c.icon, QImage::Format_RGB32));
+            f.iconView()->setImage(QImage(c.icon, QImage::Format_RGB32));
         if (!c.splash.isEmpty())
-            f.ImageEnViewSplash()->setImage(QImage(c.splash, QImage::Format_RGB32));
+            f.launchView()->setImage(QImage(c.splash, QImage::Format_RGB32));
         f.cb2xWidth()->setValue(c.twoxWidth);
         f.BuildGenList();
         ASSERT_EQ(f.GenList().size(), 20u) << "iPhone 8 + iPad 5 + App Store + 6 launch rows";

@@ -35,7 +35,7 @@ std::function<int(QDialog &)> choose(const QString &file, QString *openedAt = nu
 {
     return [file, openedAt](QDialog &dialog) {
         auto *crumb = dialog.findChild<Breadcrumb *>(QStringLiteral("ShellBreadCrumb"));
-        auto *list = dialog.findChild<FolderListView *>(QStringLiteral("cxShellListView1"));
+        auto *list = dialog.findChild<FolderListView *>(QStringLiteral("fileList"));
         auto *add = dialog.findChild<QAction *>(QStringLiteral("aAddImage"));
         EXPECT_TRUE(crumb && list && add);
         if (openedAt)
@@ -103,8 +103,8 @@ protected:
     QVariant stored(const QString &column) { return storedValue(m_id, column); }
 
     ProjectTable &table() { return form().tblProjects(); }
-    ImageView *icon() { return form().ImageEnViewIcon(); }
-    ImageView *splash() { return form().ImageEnViewSplash(); }
+    ImageView *icon() { return form().iconView(); }
+    ImageView *splash() { return form().launchView(); }
 
     // The centre of pixel (x, 0) of the icon view's strip image in widget coordinates, as the
     // view fits the image: the same position serves either view.
@@ -132,8 +132,8 @@ TEST_F(SourcesTest, LoadingShowsTheImageAndLeavesItsPathPendingInTheRow)
     EXPECT_EQ(table().asString(Column::IconImageName), image("other/blue.png"));
     EXPECT_EQ(table().state(), RowState::Edit);
     m_form->updateActions();
-    EXPECT_TRUE(form().DatasetPost1()->isEnabled());
-    EXPECT_TRUE(form().DatasetCancel1()->isEnabled());
+    EXPECT_TRUE(form().saveChanges()->isEnabled());
+    EXPECT_TRUE(form().cancelChanges()->isEnabled());
     EXPECT_FALSE(form().aGenerate()->isEnabled());
     EXPECT_EQ(stored(Column::IconImageName).toString(), image("red.png"));
 
@@ -144,7 +144,7 @@ TEST_F(SourcesTest, LoadingShowsTheImageAndLeavesItsPathPendingInTheRow)
     EXPECT_EQ(colourOf(splash()), QColor(Qt::green));
     EXPECT_EQ(colourOf(icon()), QColor(Qt::blue));
     EXPECT_EQ(table().state(), RowState::Edit);
-    run(form().DatasetPost1());
+    run(form().saveChanges());
     EXPECT_EQ(stored(Column::IconImageName).toString(), image("other/blue.png"));
     EXPECT_EQ(stored(Column::SplashImageName).toString(), image("green.png"));
     EXPECT_EQ(m_dialogs.texts(), QStringList());
@@ -163,7 +163,7 @@ TEST_F(SourcesTest, CancellingTheRowAfterALoadRestoresThePathButNotTheView)
     EXPECT_EQ(openedAt, path("images/other"));
     EXPECT_EQ(table().asString(Column::IconImageName), image("other/blue.png"));
 
-    run(form().DatasetCancel1());
+    run(form().cancelChanges());
     EXPECT_EQ(table().state(), RowState::Browse);
     EXPECT_EQ(table().asString(Column::IconImageName), image("red.png"));
     EXPECT_EQ(colourOf(icon()), QColor(Qt::blue));
@@ -185,7 +185,7 @@ TEST_F(SourcesTest, TheDialogOpensAtTheHomeFolderWhenTheHeldFolderIsGone)
 std::function<int(QDialog &)> pressInList(QList<Qt::Key> keys)
 {
     return [keys](QDialog &dialog) {
-        auto *list = dialog.findChild<FolderListView *>(QStringLiteral("cxShellListView1"));
+        auto *list = dialog.findChild<FolderListView *>(QStringLiteral("fileList"));
         dialog.show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
         EXPECT_EQ(QApplication::focusWidget(), list);
@@ -254,14 +254,14 @@ TEST_F(SourcesTest, ClearingEmptiesOneViewAndItsColumnWithoutTouchingTheFile)
     startOn(image("red.png"), image("green.png"));
     ASSERT_TRUE(splash()->hasImage());
 
-    form().dxLayoutGroup3Button0()->click();
+    form().clearLaunchButton()->click();
     EXPECT_FALSE(splash()->hasImage());
     EXPECT_EQ(table().asString(Column::SplashImageName), QString());
     EXPECT_EQ(colourOf(icon()), QColor(Qt::red));
     EXPECT_EQ(table().asString(Column::IconImageName), image("red.png"));
     EXPECT_EQ(table().state(), RowState::Edit);
 
-    form().dxLayoutGroup2Button0()->click();
+    form().clearIconButton()->click();
     EXPECT_FALSE(icon()->hasImage());
     EXPECT_EQ(table().asString(Column::IconImageName), QString());
     EXPECT_TRUE(QFileInfo::exists(image("red.png")));
@@ -269,9 +269,9 @@ TEST_F(SourcesTest, ClearingEmptiesOneViewAndItsColumnWithoutTouchingTheFile)
     EXPECT_EQ(stored(Column::IconImageName).toString(), image("red.png"));
 
     // An empty view cleared again from a stored row still starts an edit.
-    run(form().DatasetCancel1());
+    run(form().cancelChanges());
     ASSERT_FALSE(icon()->hasImage());
-    form().dxLayoutGroup2Button0()->click();
+    form().clearIconButton()->click();
     EXPECT_EQ(table().state(), RowState::Edit);
     EXPECT_EQ(table().asString(Column::IconImageName), QString());
 }
@@ -383,7 +383,7 @@ TEST_F(SourcesTest, SwitchingSamplingOffLeavesTheLastShownColourPending)
     EXPECT_EQ(form().cbBackground()->value(), 16711680);
     EXPECT_EQ(table().state(), RowState::Edit);
 
-    run(form().DatasetCancel1());
+    run(form().cancelChanges());
     EXPECT_EQ(form().cbBackground()->value(), 0xFFFFFF);
 }
 
@@ -472,7 +472,7 @@ TEST_F(LargeSourcesTest, LargePicturesLoadIntoTheViewsAndAgainAfterARestart)
     m_dialogs.queueModal(choose(square));
     form().btnLoadSplash()->click();
     ASSERT_EQ(m_dialogs.texts(), QStringList());
-    run(form().DatasetPost1());
+    run(form().saveChanges());
     EXPECT_EQ(stored(Column::IconImageName).toString(), photo);
     EXPECT_EQ(stored(Column::SplashImageName).toString(), square);
 

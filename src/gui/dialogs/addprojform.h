@@ -23,7 +23,7 @@ public:
 
     // The components under their names; the command reads nothing but cbWizProjectFile's text.
     PathComboBox *cbWizProjectFile = nullptr;
-    QLabel *dxFormattedLabel1 = nullptr;
+    QLabel *hintLabel = nullptr;
     QToolButton *btnCancel = nullptr;
     QToolButton *btnAdd = nullptr;
     QAction *aAdd = nullptr;

@@ -109,23 +109,23 @@ private:
     void aClearExecute();
     void aClearUpdate(const CommandState &state);
     void aF1HelpExecute();
-    void DatasetPost1Execute();
-    void DatasetPost1Update(const CommandState &state);
-    void DatasetCancel1Execute();
-    void DatasetCancel1Update(const CommandState &state);
-    void DatasetDelete1Execute();
-    void DatasetDelete1Update(const CommandState &state);
+    void saveChangesExecute();
+    void saveChangesUpdate(const CommandState &state);
+    void cancelChangesExecute();
+    void cancelChangesUpdate(const CommandState &state);
+    void deleteProjectExecute();
+    void deleteProjectUpdate(const CommandState &state);
 
     // Plain buttons and the views.
     void btnHelpClick();
     void btnCheckUpdatesClick();
     void btnLoadIconClick();
     void btnLoadSplashClick();
-    void dxLayoutGroup2Button0Click();
-    void dxLayoutGroup3Button0Click();
+    void clearIconClick();
+    void clearLaunchClick();
     void btnPickColorClick();
-    void ImageEnViewIconMouseDown(Qt::MouseButton Button, const QPoint &position);
-    void ImageEnViewIconMouseMove(const QPoint &position);
+    void iconViewMouseDown(Qt::MouseButton Button, const QPoint &position);
+    void iconViewMouseMove(const QPoint &position);
     // The shared steps of loading and clearing either source image (mainform_sources.cpp).
     void loadSourceImage(ImageView &view, const QString &column);
     void clearSourceImage(ImageView &view, const QString &column);
@@ -164,21 +164,21 @@ private:
     const QString m_appFolder;
     Dialogs &m_dialogs;
 
-    Database UniLocal;
-    ProjectTable tblProjects{UniLocal};
+    Database database;
+    ProjectTable tblProjects{database};
     RowBinder *dsProjects = nullptr;
 
     // Actions, in the action manager's order.
     QAction *aGenerate = nullptr;
     QAction *aF1Help = nullptr;
     QAction *aProject = nullptr;
-    QAction *DatasetPost1 = nullptr;
-    QAction *DatasetCancel1 = nullptr;
+    QAction *saveChanges = nullptr;
+    QAction *cancelChanges = nullptr;
     QAction *aClear = nullptr;
     QAction *aAddProject = nullptr;
-    QAction *DatasetDelete1 = nullptr;
+    QAction *deleteProject = nullptr;
 
-    Ribbon *dxRibbon1 = nullptr;
+    Ribbon *ribbon = nullptr;
     QToolButton *btnAddProject = nullptr;
     QToolButton *btnSave = nullptr;
     QToolButton *btnCancel = nullptr;
@@ -193,18 +193,18 @@ private:
     QToolButton *btnUpdateProject = nullptr;
 
     LayoutGroup *layGroupCurrentProject = nullptr;
-    LayoutGroup *dxLayoutGroup2 = nullptr;
-    LayoutGroup *dxLayoutGroup3 = nullptr;
+    LayoutGroup *iconGroup = nullptr;
+    LayoutGroup *launchGroup = nullptr;
     LayoutGroup *layGroupPlatforms = nullptr;
     LayoutGroup *layGroupFilter = nullptr;
     LayoutGroup *layGroupProjectOptions = nullptr;
     LayoutGroup *layGroupThumbnails = nullptr;
-    QToolButton *dxLayoutGroup2Button0 = nullptr;
-    QToolButton *dxLayoutGroup3Button0 = nullptr;
+    QToolButton *clearIconButton = nullptr;
+    QToolButton *clearLaunchButton = nullptr;
 
     ProjectLookup *cbProjectLU = nullptr;
-    ImageView *ImageEnViewIcon = nullptr;
-    ImageView *ImageEnViewSplash = nullptr;
+    ImageView *iconView = nullptr;
+    ImageView *launchView = nullptr;
     BoundCheckBox *cbAndroid = nullptr;
     BoundCheckBox *cbIPhone = nullptr;
     BoundCheckBox *cbIPad = nullptr;
@@ -214,9 +214,9 @@ private:
     ImageComboBox *cbFormat = nullptr;
     TrackBar *cbCompression = nullptr;
     SpinEdit *cb2xWidth = nullptr;
-    QLabel *dxFormattedLabel1 = nullptr;
+    QLabel *hintLabel = nullptr;
     ProgressBar *PB = nullptr;
-    ThumbnailStrip *MView = nullptr;
+    ThumbnailStrip *thumbnailStrip = nullptr;
 
     std::unique_ptr<IdleUpdater> m_idle;
     bool m_destroyed = false;

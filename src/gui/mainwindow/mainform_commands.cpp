@@ -30,11 +30,11 @@ void MainForm::updateActions()
         const CommandState state = commandState();
         aGenerateUpdate(state);
         aProjectUpdate(state);
-        DatasetPost1Update(state);
-        DatasetCancel1Update(state);
+        saveChangesUpdate(state);
+        cancelChangesUpdate(state);
         aClearUpdate(state);
         aAddProjectUpdate(state);
-        DatasetDelete1Update(state);
+        deleteProjectUpdate(state);
     });
 }
 
@@ -44,7 +44,7 @@ CommandState MainForm::commandState() const
     state.tableOpen = tblProjects.isOpen();
     state.hasCurrentProject = HasCurrentProject();
     state.isProjectEditing = IsProjectEditing();
-    state.hasIconImage = ImageEnViewIcon->hasImage();
+    state.hasIconImage = iconView->hasImage();
     state.backgroundHasValue = cbBackground->value().has_value();
     state.outputFolderSet = !tblProjects.asString(Column::OutputFolder).isEmpty();
     state.projectFileSet = !tblProjects.asString(Column::ProjectFile).isEmpty();
@@ -77,34 +77,34 @@ void MainForm::aProjectUpdate(const CommandState &state)
     aProject->setEnabled(aProjectEnabled(state));
 }
 
-void MainForm::DatasetPost1Update(const CommandState &state)
+void MainForm::saveChangesUpdate(const CommandState &state)
 {
-    DatasetPost1->setEnabled(datasetPostEnabled(state));
+    saveChanges->setEnabled(datasetPostEnabled(state));
 }
 
-void MainForm::DatasetCancel1Update(const CommandState &state)
+void MainForm::cancelChangesUpdate(const CommandState &state)
 {
-    DatasetCancel1->setEnabled(datasetCancelEnabled(state));
+    cancelChanges->setEnabled(datasetCancelEnabled(state));
 }
 
-void MainForm::DatasetDelete1Update(const CommandState &state)
+void MainForm::deleteProjectUpdate(const CommandState &state)
 {
-    DatasetDelete1->setEnabled(datasetDeleteEnabled(state));
+    deleteProject->setEnabled(datasetDeleteEnabled(state));
 }
 
-void MainForm::DatasetPost1Execute()
+void MainForm::saveChangesExecute()
 {
     // The track bar's value reaches the row only now, unless it lost the focus before.
     dsProjects->flush();
     tblProjects.post();
 }
 
-void MainForm::DatasetCancel1Execute()
+void MainForm::cancelChangesExecute()
 {
     tblProjects.cancel();
 }
 
-void MainForm::DatasetDelete1Execute()
+void MainForm::deleteProjectExecute()
 {
     tblProjects.remove();
 }

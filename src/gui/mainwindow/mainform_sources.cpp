@@ -30,22 +30,22 @@ int sampleIconColor(const ImageView &icon, const QPoint &position)
 
 void MainForm::btnLoadIconClick()
 {
-    loadSourceImage(*ImageEnViewIcon, Column::IconImageName);
+    loadSourceImage(*iconView, Column::IconImageName);
 }
 
 void MainForm::btnLoadSplashClick()
 {
-    loadSourceImage(*ImageEnViewSplash, Column::SplashImageName);
+    loadSourceImage(*launchView, Column::SplashImageName);
 }
 
-void MainForm::dxLayoutGroup2Button0Click()
+void MainForm::clearIconClick()
 {
-    clearSourceImage(*ImageEnViewIcon, Column::IconImageName);
+    clearSourceImage(*iconView, Column::IconImageName);
 }
 
-void MainForm::dxLayoutGroup3Button0Click()
+void MainForm::clearLaunchClick()
 {
-    clearSourceImage(*ImageEnViewSplash, Column::SplashImageName);
+    clearSourceImage(*launchView, Column::SplashImageName);
 }
 
 void MainForm::loadSourceImage(ImageView &view, const QString &column)
@@ -82,19 +82,19 @@ void MainForm::clearSourceImage(ImageView &view, const QString &column)
 void MainForm::btnPickColorClick()
 {
     // The views neither zoom, scroll nor select, so the hand cursor is all that changes.
-    ImageEnViewIcon->setCursor(btnPickColor->isChecked() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    iconView->setCursor(btnPickColor->isChecked() ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-void MainForm::ImageEnViewIconMouseMove(const QPoint &position)
+void MainForm::iconViewMouseMove(const QPoint &position)
 {
     if (!btnPickColor->isChecked())
         return;
     // Through the editor, as a choice in it would: the row enters edit state (beginning a new
     // row on an empty catalogue) with the colour pending.
-    cbBackground->setValue(sampleIconColor(*ImageEnViewIcon, position));
+    cbBackground->setValue(sampleIconColor(*iconView, position));
 }
 
-void MainForm::ImageEnViewIconMouseDown(Qt::MouseButton, const QPoint &position)
+void MainForm::iconViewMouseDown(Qt::MouseButton, const QPoint &position)
 {
     if (!btnPickColor->isChecked())
         return;
@@ -103,6 +103,6 @@ void MainForm::ImageEnViewIconMouseDown(Qt::MouseButton, const QPoint &position)
     if (!IsProjectEditing())
         tblProjects.edit();
     // Sampled only now: a new row begun just above has cleared the icon view.
-    tblProjects.setValue(Column::PickColor, sampleIconColor(*ImageEnViewIcon, position));
-    ImageEnViewIcon->setCursor(Qt::ArrowCursor);
+    tblProjects.setValue(Column::PickColor, sampleIconColor(*iconView, position));
+    iconView->setCursor(Qt::ArrowCursor);
 }

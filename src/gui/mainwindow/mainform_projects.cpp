@@ -65,12 +65,12 @@ void MainForm::tblProjectsAfterScroll(ProjectTable &DataSet)
     if (DataSet.controlsDisabled())
         return;
 
-    ImageEnViewIcon->clear();
-    ImageEnViewSplash->clear();
+    iconView->clear();
+    launchView->clear();
     // A stored image that no longer loads is told once a session, not at every row change.
     QStringList unloaded;
-    for (const auto &[view, column] : {std::pair{ImageEnViewIcon, Column::IconImageName},
-                                       std::pair{ImageEnViewSplash, Column::SplashImageName}}) {
+    for (const auto &[view, column] : {std::pair{iconView, Column::IconImageName},
+                                       std::pair{launchView, Column::SplashImageName}}) {
         const QString path = DataSet.asString(column);
         if (const std::optional<QString> message = loadIntoView(*view, path)) {
             if (!m_reportedImages.contains(path)) {
@@ -85,19 +85,19 @@ void MainForm::tblProjectsAfterScroll(ProjectTable &DataSet)
     // Compared exactly as stored: "C:\Out", "C:\out" and "C:\Out\" are three folders.
     const QString F = DataSet.asString(Column::OutputFolder);
     if (!F.isEmpty() && F != LastOutputFolder && QFileInfo(F).isDir()) {
-        MView->clear();
+        thumbnailStrip->clear();
         LastOutputFolder = F;
-        MView->fillFromFolder(F);
-        if (MView->imageCount() > 0) {
+        thumbnailStrip->fillFromFolder(F);
+        if (thumbnailStrip->imageCount() > 0) {
             // Images of an earlier run: "Update Project" can work on them without a new run.
             BuildGenList();
             FilesGenerated = true;
-            MView->setSelectedIndex(0);
+            thumbnailStrip->setSelectedIndex(0);
         } else {
             FilesGenerated = false;
         }
     } else if (F.isEmpty()) {
-        MView->clear();
+        thumbnailStrip->clear();
         FilesGenerated = false;
     }
     // Otherwise the folder is the one shown last, or missing: the strip, GenList and
@@ -108,15 +108,15 @@ void MainForm::BuildGenList()
 {
     // The editors, not the row: they show the current row, and also a value not yet written.
     const Platforms platforms{cbAndroid->value(), cbIPhone->value(), cbIPad->value(), cbWindows->value()};
-    const QImage &source = ImageEnViewSplash->hasImage() ? ImageEnViewSplash->image() : ImageEnViewIcon->image();
+    const QImage &source = launchView->hasImage() ? launchView->image() : iconView->image();
     GenList = buildTargets(platforms, cb2xWidth->value(), source.width(), source.height());
 }
 
 std::optional<QString> MainForm::TargetSizeProblem() const
 {
     const Platforms platforms{cbAndroid->value(), cbIPhone->value(), cbIPad->value(), cbWindows->value()};
-    const bool fromLaunch = ImageEnViewSplash->hasImage();
-    const QImage &source = fromLaunch ? ImageEnViewSplash->image() : ImageEnViewIcon->image();
+    const bool fromLaunch = launchView->hasImage();
+    const QImage &source = fromLaunch ? launchView->image() : iconView->image();
     const int T = cb2xWidth->value();
     return targetSizeProblem(buildTargets(platforms, T, source.width(), source.height()), T, source.width(),
                              source.height(), fromLaunch);

@@ -4,215 +4,30 @@
 #include "printers.h"
 #include "scripteddialogs.h"
 #include "testfiles.h"
-#include "updateinstaller.h"
+#include "updatefixture.h"
 #include "updatesession.h"
 #include "updatewizard.h"
 #include "version.h"
 #include "waitfor.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
-#include <QSslServer>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QUrl>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
-
-using namespace std::chrono_literals;
-
 namespace {
-
-// A small HTTP/1.1 server on the loopback address, answering each path with a canned
-// response; "stall" paths are accepted and never answered. It speaks https with a certificate
-// for localhost and 127.0.0.1 signed by an authority made for the tests (tests/data/tls), or
-// plain http to show that nothing is ever asked of it.
-class LoopbackServer
-{
-public:
-    enum class Scheme { Https, Http };
-
-    struct Route
-    {
-        Route(int code = 200, QByteArray content = {}, QByteArray extraHeaders = {}, bool never = false, bool half = false)
-            : status(code), body(std::move(content)), headers(std::move(extraHeaders)), stall(never), stallBody(half)
-        {
-        }
-        int status;
-        QByteArray body;
-        QByteArray headers; // extra header lines, each ending in \r\n
-        bool stall;         // never answer
-        bool stallBody;     // send the headers and half the body, then nothing
-    };
-
-    explicit LoopbackServer(Scheme scheme = Scheme::Https) : m_scheme(scheme)
-    {
-        if (scheme == Scheme::Https) {
-            auto *server = new QSslServer;
-            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-            tls.setLocalCertificate(QSslCertificate::fromPath(testData("tls/server.pem")).value(0));
-            tls.setPrivateKey(QSslKey(readFile(testData("tls/server.key")), QSsl::Ec));
-            server->setSslConfiguration(tls);
-            QObject::connect(server, &QSslServer::startedEncryptionHandshake, [this] { ++m_connections; });
-            m_server.reset(server);
-        } else {
-            m_server = std::make_unique<QTcpServer>();
-            QObject::connect(m_server.get(), &QTcpServer::newConnection, [this] { ++m_connections; });
-        }
-        // For https, a connection is pending only once its handshake has succeeded.
-        QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, [this] {
-            while (QTcpSocket *socket = m_server->nextPendingConnection())
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
-        });
-        m_server->listen(QHostAddress::LocalHost);
-    }
-
-    static QString testData(const QString &name) { return QStringLiteral(GLIMMERIX_TEST_DATA "/") + name; }
-    // The authority that signed the server's certificate; the program trusts it only when told.
-    static QList<QSslCertificate> authority() { return QSslCertificate::fromPath(testData("tls/test-ca.pem")); }
-
-    void route(const QByteArray &path, const Route &route) { m_routes[path] = route; }
-    QUrl url(const QString &path) const
-    {
-        return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
-                        .arg(m_scheme == Scheme::Https ? "https" : "http")
-                        .arg(m_server->serverPort())
-                        .arg(path));
-    }
-    const QList<QByteArray> &requests() const { return m_requests; }
-    // Connections accepted, whether or not a request followed.
-    int connections() const { return m_connections; }
-
-private:
-    void serve(QTcpSocket *socket)
-    {
-        QByteArray &buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QByteArray head = buffer.left(end);
-        buffer.clear();
-        m_requests.append(head);
-        const QByteArray path = head.split(' ').value(1).split('?').value(0);
-        const auto found = m_routes.find(path);
-        const Route route = found != m_routes.end() ? found->second : Route{404, "no such page"};
-        if (route.stall)
-            return;
-        const QByteArray body = route.stallBody ? route.body.left(route.body.size() / 2) : route.body;
-        QByteArray response = "HTTP/1.1 " + QByteArray::number(route.status) + (route.status == 200 ? " OK" : route.status == 404 ? " Not Found" : " Moved")
-            + "\r\nContent-Length: " + QByteArray::number(route.body.size()) + "\r\nConnection: close\r\n" + route.headers
-            + "\r\n" + body;
-        socket->write(response);
-        socket->flush();
-        if (!route.stallBody)
-            socket->disconnectFromHost();
-    }
-
-    Scheme m_scheme;
-    std::unique_ptr<QTcpServer> m_server;
-    int m_connections = 0;
-    std::map<QByteArray, Route> m_routes;
-    std::map<QTcpSocket *, QByteArray> m_buffers;
-    QList<QByteArray> m_requests;
-};
-
-// Builds a Microsoft Cabinet file with gcab from name -> content pairs.
-QByteArray makeCabinet(const QString &folder, const std::map<QString, QByteArray> &files)
-{
-    const QString gcab = QStandardPaths::findExecutable(QStringLiteral("gcab"));
-    EXPECT_FALSE(gcab.isEmpty()) << "gcab is needed to build the test archives (scripts/setup installs it)";
-    QDir staging(folder);
-    staging.mkpath(QStringLiteral("staging"));
-    staging.cd(QStringLiteral("staging"));
-    QStringList arguments{QStringLiteral("-c"), QStringLiteral("-n"), QDir(folder).filePath(QStringLiteral("out.cab"))};
-    for (const auto &[name, content] : files) {
-        writeFile(staging.filePath(name), content);
-        arguments.append(staging.filePath(name));
-    }
-    QProcess process;
-    process.start(gcab, arguments);
-    EXPECT_TRUE(process.waitForFinished(10000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    const QByteArray cabinet = readFile(QDir(folder).filePath(QStringLiteral("out.cab")));
-    staging.removeRecursively();
-    QFile::remove(QDir(folder).filePath(QStringLiteral("out.cab")));
-    return cabinet;
-}
-
-// Renames an entry inside a cabinet to a name of the same length: gcab itself refuses to
-// store the hostile names an installer must withstand.
-QByteArray renameEntry(QByteArray cabinet, const QByteArray &from, const QByteArray &to)
-{
-    EXPECT_EQ(from.size(), to.size());
-    const qsizetype at = cabinet.indexOf(from + '\0');
-    EXPECT_GE(at, 0);
-    cabinet.replace(at, from.size(), to);
-    return cabinet;
-}
-
-QByteArray controlFile(const QString &version, const QString &archive, const QByteArray &cabinet,
-                       const QString &notes = QStringLiteral("Sharper icons."))
-{
-    return QStringLiteral("[Update]\nVersion=%1\nArchive=%2\nSize=%3\nSHA256=%4\n[Notes]\n%5\n")
-        .arg(version, archive)
-        .arg(cabinet.size())
-        .arg(QString::fromLatin1(QCryptographicHash::hash(cabinet, QCryptographicHash::Sha256).toHex()), notes)
-        .toUtf8();
-}
-
-const QByteArray OldProgram = "old program";
-const QByteArray NewProgram = "new program";
-
-// A program folder with its executable and the settings file that names the update location.
-class UpdateTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        writeFile(path(QStringLiteral("Glimmerix")), OldProgram);
-        QFile::setPermissions(path(QStringLiteral("Glimmerix")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
-        m_cabinet = makeCabinet(m_scratch.path(), {{QStringLiteral("Glimmerix"), NewProgram},
-                                                   {QStringLiteral("libglimmer.so"), QByteArray(70000, 'x')}});
-    }
-
-    QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
-
-    void setLocation(const QString &location)
-    {
-        writeFile(path(QStringLiteral("GlimmerixBase.ini")),
-                  "[Glimmerix]\nProjectFile=C:\\P.dproj\nUpdateURL=" + location.toUtf8() + "\n");
-    }
-
-    QStringList folderEntries() const
-    {
-        QStringList names = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-        names.sort();
-        return names;
-    }
-
-    QTemporaryDir m_dir;
-    QTemporaryDir m_scratch;
-    QByteArray m_cabinet;
-    LoopbackServer m_server;
-};
 
 TEST_F(UpdateTest, SameOrOlderVersionIsTheLatest)
 {
@@ -431,44 +246,6 @@ TEST_F(UpdateTest, ServerWhoseCertificateIsNotTrustedIsRefused)
     EXPECT_TRUE(m_server.requests().isEmpty());
 }
 
-TEST_F(UpdateTest, FileLocationsWorkWithoutAServer)
-{
-    QTemporaryDir share;
-    writeFile(QDir(share.path()).filePath(QStringLiteral("G.cab")), m_cabinet);
-    writeFile(QDir(share.path()).filePath(QStringLiteral("glimmerix.inf")),
-              controlFile(QStringLiteral("1.1.0.0"), QStringLiteral("G.cab"), m_cabinet));
-    // A plain absolute path is taken as a file address.
-    setLocation(QDir(share.path()).filePath(QStringLiteral("glimmerix.inf")));
-
-    UpdateSession session(m_dir.path(), QStringLiteral("1.0.0.0"));
-    session.setTrustedAuthorities(LoopbackServer::authority());
-    const UpdateSession::CheckResult checked = session.check();
-    ASSERT_EQ(checked.outcome, UpdateSession::CheckOutcome::Newer) << checked.message.toStdString();
-    const UpdateSession::StepResult downloaded = session.download();
-    ASSERT_TRUE(downloaded.ok) << downloaded.message.toStdString();
-    const UpdateSession::StepResult installed = session.install();
-    EXPECT_TRUE(installed.ok) << installed.message.toStdString();
-    EXPECT_EQ(readFile(path(QStringLiteral("Glimmerix"))), NewProgram);
-}
-
-TEST_F(UpdateTest, ArchiveChangedAfterTheDownloadIsNotInstalled)
-{
-    m_server.route("/g.inf", {200, controlFile(QStringLiteral("2.0.0.0"), QStringLiteral("g.cab"), m_cabinet)});
-    m_server.route("/g.cab", {200, m_cabinet});
-    setLocation(m_server.url(QStringLiteral("/g.inf")).toString());
-    UpdateSession session(m_dir.path(), QStringLiteral("1.0.0.0"));
-    session.setTrustedAuthorities(LoopbackServer::authority());
-    ASSERT_EQ(session.check().outcome, UpdateSession::CheckOutcome::Newer);
-    ASSERT_TRUE(session.download().ok);
-    writeFile(session.archivePath(), makeCabinet(m_scratch.path(), {{QStringLiteral("Glimmerix"), "evil program"}}));
-
-    const UpdateSession::StepResult installed = session.install();
-    EXPECT_FALSE(installed.ok);
-    EXPECT_EQ(installed.message, "The update archive is missing or does not match its SHA-256 checksum. Nothing was installed.");
-    EXPECT_EQ(readFile(path(QStringLiteral("Glimmerix"))), OldProgram);
-    EXPECT_FALSE(QFile::exists(session.archivePath()));
-}
-
 TEST_F(UpdateTest, CancelOrCloseDuringTheDownloadKeepsEverything)
 {
     m_server.route("/g.inf", {200, controlFile(QStringLiteral("2.0.0.0"), QStringLiteral("g.cab"), m_cabinet)});
@@ -547,68 +324,6 @@ TEST_F(UpdateTest, CheckForUpdateRunsTheWizardModallyInTheProgramFolder)
     // Shut-down rewrites the settings file and keeps the update location.
     EXPECT_EQ(IniFile(path(QStringLiteral("GlimmerixBase.ini"))).readString(QStringLiteral("Glimmerix"), QStringLiteral("UpdateURL"), {}),
               location);
-}
-
-class UpdateInstallerTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        writeFile(path(QStringLiteral("Glimmerix")), OldProgram);
-        writeFile(path(QStringLiteral("Glimmerix.db")), "catalogue");
-    }
-    QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
-
-    QTemporaryDir m_dir;
-    QTemporaryDir m_scratch;
-};
-
-TEST_F(UpdateInstallerTest, RefusesTheWholeArchiveForOneBadEntry)
-{
-    const std::map<QString, QByteArray> files = {{QStringLiteral("Glimmerix"), NewProgram}, {QStringLiteral("zz"), "x"},
-                                                 {QStringLiteral("zzzzzzzzzzzz"), "x"}};
-    const QByteArray cabinet = makeCabinet(m_scratch.path(), files);
-    const struct
-    {
-        QByteArray from, to;
-        QString reason;
-    } cases[] = {
-        {"zz", "..", "the archive holds the entry \"..\", which is not a plain file name"},
-        {"zzzzzzzzzzzz", "../Glimmerix", "the archive holds the entry \"../Glimmerix\", which is not a plain file name"},
-        {"zzzzzzzzzzzz", "/tmp/Glimmer", "the archive holds the entry \"/tmp/Glimmer\", which is not a plain file name"},
-        {"zzzzzzzzzzzz", "C:\\Glimmerix", "the archive holds the entry \"C:/Glimmerix\", which is not a plain file name"},
-        {"zzzzzzzzzzzz", "Glimmerix.db", "the archive holds \"Glimmerix.db\", one of your own files"},
-        {"zz", "zz", ""},
-    };
-    for (const auto &c : cases) {
-        const QString archive = QDir(m_scratch.path()).filePath(QStringLiteral("test.cab"));
-        writeFile(archive, renameEntry(cabinet, c.from, c.to));
-        const UpdateInstaller::Outcome outcome = UpdateInstaller(m_dir.path()).install(archive);
-        if (c.reason.isEmpty()) {
-            EXPECT_TRUE(outcome.installed) << outcome.reason.toStdString();
-            continue;
-        }
-        EXPECT_FALSE(outcome.installed) << c.to.toStdString();
-        EXPECT_FALSE(outcome.partial);
-        EXPECT_EQ(outcome.reason, c.reason);
-        EXPECT_EQ(readFile(path(QStringLiteral("Glimmerix"))), OldProgram) << c.to.toStdString();
-        EXPECT_EQ(readFile(path(QStringLiteral("Glimmerix.db"))), "catalogue");
-        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Glimmerix", "Glimmerix.db"}));
-    }
-}
-
-TEST_F(UpdateInstallerTest, DamagedOrForeignArchivesAreRefused)
-{
-    const QByteArray cabinet = makeCabinet(m_scratch.path(), {{QStringLiteral("Glimmerix"), QByteArray(300000, 'n')}});
-    const QString archive = QDir(m_scratch.path()).filePath(QStringLiteral("test.cab"));
-    for (const QByteArray &bytes : {cabinet.left(cabinet.size() / 2), QByteArray("PK\x03\x04 not a cabinet"), QByteArray()}) {
-        writeFile(archive, bytes);
-        const UpdateInstaller::Outcome outcome = UpdateInstaller(m_dir.path()).install(archive);
-        EXPECT_FALSE(outcome.installed);
-        EXPECT_FALSE(outcome.reason.isEmpty());
-        EXPECT_EQ(readFile(path(QStringLiteral("Glimmerix"))), OldProgram);
-        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Glimmerix", "Glimmerix.db"}));
-    }
 }
 
 } // namespace

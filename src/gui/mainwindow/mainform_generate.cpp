@@ -97,25 +97,25 @@ void MainForm::aGenerateExecute()
         m_run = nullptr;
         cbProjectLU->setEnabled(true);
         ScreenCursor::showDefault();
-        dxRibbon1->setEnabled(true);
+        ribbon->setEnabled(true);
     });
     ScreenCursor::showBusy();
-    dxRibbon1->setEnabled(false);
+    ribbon->setEnabled(false);
     // The project stays put for the whole run, so the strip and the list keep to one project.
     cbProjectLU->setEnabled(false);
-    MView->clear();
+    thumbnailStrip->clear();
     processMessages();
 
     BuildGenList();
     run.targets = GenList;
     run.windowsIcon = cbWindows->value();
     takeInputs(run, Folder, *cbBackground, *cbFormat, *cbCompression, tblProjects.asInteger(Column::ResampleFilter),
-               *ImageEnViewIcon, *ImageEnViewSplash, toImageAnswering);
+               *iconView, *launchView, toImageAnswering);
 
     const int N = int(run.targets.size());
     PB->setPosition(0);
     PB->setMax(N);
-    MView->clear();
+    thumbnailStrip->clear();
     // The workers render and stage the files side by side; here, in list order, each file is
     // put in place and shown, and the window keeps answering while the next one is made.
     SetRenderer renderer(run.outputFolder, run.targets, run.windowsIcon, run.icon, run.launch, run.options, run.cache);
@@ -125,7 +125,7 @@ void MainForm::aGenerateExecute()
         return renderer.publish(job);
     };
     for (int i = 0; i < N; ++i) {
-        MView->appendImage(publishInTurn(i));
+        thumbnailStrip->appendImage(publishInTurn(i));
         PB->setPosition(PB->position() + 1);
         PB->repaint();
         processMessages();
@@ -134,8 +134,8 @@ void MainForm::aGenerateExecute()
     GenList = run.targets;
     if (run.windowsIcon)
         showWindowsIcon(publishInTurn(N));
-    if (MView->imageCount() > 0)
-        MView->setSelectedIndex(0);
+    if (thumbnailStrip->imageCount() > 0)
+        thumbnailStrip->setSelectedIndex(0);
     FilesGenerated = true;
 }
 
@@ -145,12 +145,12 @@ void MainForm::GenerateImage(int Width, int Height, const QString &ID)
     GenerationRun single;
     if (!m_run)
         takeInputs(single, tblProjects.asString(Column::OutputFolder), *cbBackground, *cbFormat, *cbCompression,
-                   tblProjects.asInteger(Column::ResampleFilter), *ImageEnViewIcon, *ImageEnViewSplash);
+                   tblProjects.asInteger(Column::ResampleFilter), *iconView, *launchView);
     GenerationRun &run = m_run ? *m_run : single;
 
     const QString path = GenFileName(run.outputFolder, ID);
     renderTargetFile(path, sourceFor(ID, run.icon, run.launch), GenRec{Width, Height, ID}, run.options, &run.cache);
-    MView->appendImage(path);
+    thumbnailStrip->appendImage(path);
 }
 
 void MainForm::GenerateWindowsIcon()
@@ -158,7 +158,7 @@ void MainForm::GenerateWindowsIcon()
     // The icon takes neither background, format nor compression, and never the launch image.
     Image single;
     if (!m_run)
-        single = toImage(ImageEnViewIcon->image());
+        single = toImage(iconView->image());
     const QString folder = m_run ? m_run->outputFolder : tblProjects.asString(Column::OutputFolder);
     const int filter = m_run ? m_run->options.filter : tblProjects.asInteger(Column::ResampleFilter);
 
@@ -170,9 +170,9 @@ void MainForm::GenerateWindowsIcon()
 void MainForm::showWindowsIcon(const QString &path)
 {
     GenList.push_back(GenRec{0, 0, MainIconID});
-    const int slot = MView->appendImage(path);
-    MView->setImageInfoText(slot, QStringLiteral("Max 512 x 512"));
-    MView->setImageBottomText(slot, extractFileName(path));
+    const int slot = thumbnailStrip->appendImage(path);
+    thumbnailStrip->setImageInfoText(slot, QStringLiteral("Max 512 x 512"));
+    thumbnailStrip->setImageBottomText(slot, extractFileName(path));
 }
 
 void MainForm::aClearExecute()
@@ -186,7 +186,7 @@ void MainForm::aClearExecute()
         return;
 
     const int Count = DeleteMatchingFiles(Folder, QStringLiteral("*.*"));
-    MView->clear();
+    thumbnailStrip->clear();
     m_dialogs.showMessage(QString::number(Count) + QStringLiteral(" Images Deleted"), MessageType::Information,
                           MessageButtons::Ok);
 }

@@ -40,7 +40,7 @@ ImageDlgForm::ImageDlgForm(QWidget *AOwner, Dialogs &dialogs, const QString &Pat
     // home folder; only when even that is gone does it stay at the root.
     if (!ShellBreadCrumb->setSelectedPath(Path))
         ShellBreadCrumb->setSelectedPath(QDir::homePath());
-    cxShellListView1->setFolder(ShellBreadCrumb->selectedPath());
+    fileList->setFolder(ShellBreadCrumb->selectedPath());
     updateActions();
 }
 
@@ -76,19 +76,19 @@ void ImageDlgForm::compose()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    dxBarManager1Bar1 = new QToolBar(this);
-    dxBarManager1Bar1->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    dxBarManager1Bar1->setFixedHeight(27);
-    dxBarManager1Bar1->setMovable(false);
-    dxBarManager1Bar1->setFloatable(false);
-    dxBarManager1Bar1->setContextMenuPolicy(Qt::PreventContextMenu);
-    dxBarManager1Bar1->setFont(barFont);
-    auto *spacer = new QWidget(dxBarManager1Bar1);
+    toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("toolBar"));
+    toolBar->setFixedHeight(27);
+    toolBar->setMovable(false);
+    toolBar->setFloatable(false);
+    toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    toolBar->setFont(barFont);
+    auto *spacer = new QWidget(toolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    dxBarManager1Bar1->addWidget(spacer);
+    toolBar->addWidget(spacer);
     // The button keeps its own caption and shows no hint; the action gives it its glyph,
     // enabled state and what it runs.
-    btnAddImage = new QToolButton(dxBarManager1Bar1);
+    btnAddImage = new QToolButton(toolBar);
     btnAddImage->setObjectName(QStringLiteral("btnAddImage"));
     btnAddImage->setText(QStringLiteral("Add Selected Image"));
     btnAddImage->setIcon(aAddImage->icon());
@@ -97,41 +97,41 @@ void ImageDlgForm::compose()
     btnAddImage->setAutoRaise(true);
     btnAddImage->setFocusPolicy(Qt::TabFocus);
     btnAddImage->setProperty(HelpContextProperty, HelpAddImage);
-    dxBarManager1Bar1->addWidget(btnAddImage);
-    outer->addWidget(dxBarManager1Bar1);
+    toolBar->addWidget(btnAddImage);
+    outer->addWidget(toolBar);
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
     outer->addLayout(body, 1);
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *panel = new QVBoxLayout(Panel1);
+    browserPanel = new QWidget(this);
+    browserPanel->setObjectName(QStringLiteral("browserPanel"));
+    auto *panel = new QVBoxLayout(browserPanel);
     panel->setContentsMargins(0, 0, 0, 0);
     panel->setSpacing(0);
-    ShellBreadCrumb = new Breadcrumb(Panel1);
+    ShellBreadCrumb = new Breadcrumb(browserPanel);
     ShellBreadCrumb->setObjectName(QStringLiteral("ShellBreadCrumb"));
     ShellBreadCrumb->setFont(barFont);
     ShellBreadCrumb->addButton(aUpLevel);
     panel->addWidget(ShellBreadCrumb);
-    cxShellListView1 = new FolderListView(Panel1);
-    cxShellListView1->setObjectName(QStringLiteral("cxShellListView1"));
-    cxShellListView1->setFileMask(FileMask);
-    cxShellListView1->setProperty(HelpContextProperty, HelpList);
-    panel->addWidget(cxShellListView1, 1);
-    body->addWidget(Panel1, 1);
+    fileList = new FolderListView(browserPanel);
+    fileList->setObjectName(QStringLiteral("fileList"));
+    fileList->setFileMask(FileMask);
+    fileList->setProperty(HelpContextProperty, HelpList);
+    panel->addWidget(fileList, 1);
+    body->addWidget(browserPanel, 1);
 
-    cxImage1 = new ImageView(this);
-    cxImage1->setObjectName(QStringLiteral("cxImage1"));
-    cxImage1->setFixedWidth(PreviewWidth);
-    cxImage1->setMinimumHeight(PreviewWidth);
-    cxImage1->setProperty(HelpContextProperty, HelpPreview);
-    body->addWidget(cxImage1);
+    preview = new ImageView(this);
+    preview->setObjectName(QStringLiteral("preview"));
+    preview->setFixedWidth(PreviewWidth);
+    preview->setMinimumHeight(PreviewWidth);
+    preview->setProperty(HelpContextProperty, HelpPreview);
+    body->addWidget(preview);
 
-    QWidget::setTabOrder(cxShellListView1, btnAddImage);
-    QWidget::setTabOrder(btnAddImage, cxImage1);
-    cxShellListView1->setFocus();
+    QWidget::setTabOrder(fileList, btnAddImage);
+    QWidget::setTabOrder(btnAddImage, preview);
+    fileList->setFocus();
     resize(830, 519);
 }
 
@@ -142,21 +142,21 @@ void ImageDlgForm::connectHandlers()
     connect(btnAddImage, &QToolButton::clicked, aAddImage, &QAction::trigger);
     connect(aAddImage, &QAction::changed, btnAddImage, [this] { btnAddImage->setEnabled(aAddImage->isEnabled()); });
 
-    connect(cxShellListView1, &FolderListView::itemSelected, this, [this](const QModelIndex &item, bool selected) {
-        guarded([&] { cxShellListView1SelectItem(item, selected); });
+    connect(fileList, &FolderListView::itemSelected, this, [this](const QModelIndex &item, bool selected) {
+        guarded([&] { fileListSelectItem(item, selected); });
     });
-    connect(cxShellListView1, &FolderListView::itemExecuted, this, [this](const QString &path, bool &handled) {
-        guarded([&] { cxShellListView1ExecuteItem(path, handled); });
+    connect(fileList, &FolderListView::itemExecuted, this, [this](const QString &path, bool &handled) {
+        guarded([&] { fileListExecuteItem(path, handled); });
     });
 
     // Breadcrumb and list always show the same folder, whichever of them moved.
-    connect(ShellBreadCrumb, &Breadcrumb::pathChanged, cxShellListView1, [this](const QString &path) {
-        cxShellListView1->setFolder(path);
+    connect(ShellBreadCrumb, &Breadcrumb::pathChanged, fileList, [this](const QString &path) {
+        fileList->setFolder(path);
         updateActions();
     });
-    connect(cxShellListView1, &FolderListView::folderEntered, ShellBreadCrumb,
+    connect(fileList, &FolderListView::folderEntered, ShellBreadCrumb,
             [this](const QString &path) { ShellBreadCrumb->setSelectedPath(path); });
-    connect(cxShellListView1, &FolderListView::upRequested, aUpLevel, &QAction::trigger);
+    connect(fileList, &FolderListView::upRequested, aUpLevel, &QAction::trigger);
     connect(ShellBreadCrumb, &Breadcrumb::pathRefused, this, [this] { m_dialogs.beep(); });
 
     // The keys of a file manager's address bar.
@@ -203,20 +203,20 @@ void ImageDlgForm::updateActions()
     });
 }
 
-void ImageDlgForm::cxShellListView1SelectItem(const QModelIndex &Item, bool)
+void ImageDlgForm::fileListSelectItem(const QModelIndex &Item, bool)
 {
     // Losing the selection records the item as well: clicking beside the items keeps the
     // last file chosen.
     if (!Item.isValid())
         return;
-    SelectedFile = QDir::toNativeSeparators(cxShellListView1->pathOf(Item));
+    SelectedFile = QDir::toNativeSeparators(fileList->pathOf(Item));
     if (IsReadableImage(SelectedFile))
         showPreview(SelectedFile);
     // The buttons follow the choice at once, not only at the next idle pass.
     updateActions();
 }
 
-void ImageDlgForm::cxShellListView1ExecuteItem(const QString &APath, bool &AHandled)
+void ImageDlgForm::fileListExecuteItem(const QString &APath, bool &AHandled)
 {
     // Handled whatever follows: a file is never opened with another program.
     AHandled = true;
@@ -262,12 +262,12 @@ void ImageDlgForm::showPreview(const QString &path)
     // most to the screen's height. A large photo then decodes at a fraction of its size.
     const qreal ratio = devicePixelRatioF();
     const int tallest = screen() ? screen()->availableGeometry().height() : 2 * PreviewWidth;
-    const ImageSize box{int(cxImage1->width() * ratio), int(std::max(tallest, cxImage1->height()) * ratio)};
+    const ImageSize box{int(preview->width() * ratio), int(std::max(tallest, preview->height()) * ratio)};
     const LoadResult loaded = loadImageScaled(path, box);
     if (loaded)
-        cxImage1->setImage(toQImage(*loaded.image));
+        preview->setImage(toQImage(*loaded.image));
     else
-        cxImage1->clear();
+        preview->clear();
 }
 
 int ImageDlgForm::helpContextOfFocus() const

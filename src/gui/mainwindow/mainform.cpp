@@ -60,15 +60,15 @@ void MainForm::FormCreate()
     barPalette.setColor(QPalette::Window, content);
     PB->setPalette(barPalette);
     FilesGenerated = false;
-    for (ImageView *view : {ImageEnViewIcon, ImageEnViewSplash}) {
+    for (ImageView *view : {iconView, launchView}) {
         view->setBackground(content);
         view->clear();
         view->setCursor(Qt::ArrowCursor);
     }
-    MView->setColors(content, content, content);
+    thumbnailStrip->setColors(content, content, content);
 
     // The catalogue; opening the table loads its first project.
-    UniLocal.connect(appFile(QStringLiteral("Glimmerix.db")));
+    database.connect(appFile(QStringLiteral("Glimmerix.db")));
     PrepareDatabase();
 
     // An update archive left by an earlier update is not needed any more.
@@ -104,7 +104,7 @@ void MainForm::FormDestroy()
         SaveBaseSettings();
         // Changes neither saved nor cancelled are dropped.
         tblProjects.close();
-        UniLocal.disconnect();
+        database.disconnect();
     });
 }
 
@@ -122,7 +122,7 @@ void MainForm::setProjectLookupValue(qint64 id)
 
 void MainForm::PrepareDatabase()
 {
-    PrepareSchema(UniLocal);
+    PrepareSchema(database);
     tblProjects.open();
 }
 

@@ -74,7 +74,7 @@ Ribbon QToolButton { border: 1px solid transparent; border-radius: 4px; padding:
 Ribbon QToolButton:hover { background: #FCE7D3; border-color: #F2B27A; }
 Ribbon QToolButton:pressed, Ribbon QToolButton:checked { background: #F8D2AE; border-color: #E8740C; }
 LayoutGroup { background: #F9FAFB; border: 1px solid #D5DCE4; border-radius: 4px; }
-QLabel#dxFormattedLabel1 { background: #FFFFCE; border: 1px solid #E8E2A8; border-radius: 4px; padding: 3px 6px; }
+QLabel#hintLabel { background: #FFFFCE; border: 1px solid #E8E2A8; border-radius: 4px; padding: 3px 6px; }
 )";
 
 // The help text has a fixed place: it takes the height the other items leave and neither
@@ -134,34 +134,34 @@ void MainForm::composeActions()
     aF1Help->setShortcutContext(Qt::WindowShortcut);
     addAction(aF1Help);
     aProject = action("aProject", QStringLiteral("Update Project"), QStringLiteral("update_project"));
-    DatasetPost1 = action("DatasetPost1", QStringLiteral("Save Changes"), QStringLiteral("save_changes"));
-    DatasetPost1->setToolTip(QStringLiteral("Post"));
-    DatasetCancel1 = action("DatasetCancel1", QStringLiteral("Cancel Changes"), QStringLiteral("cancel_changes"));
-    DatasetCancel1->setToolTip(QStringLiteral("Cancel"));
+    saveChanges = action("saveChanges", QStringLiteral("Save Changes"), QStringLiteral("save_changes"));
+    saveChanges->setToolTip(QStringLiteral("Post"));
+    cancelChanges = action("cancelChanges", QStringLiteral("Cancel Changes"), QStringLiteral("cancel_changes"));
+    cancelChanges->setToolTip(QStringLiteral("Cancel"));
     aClear = action("aClear", QStringLiteral("Del All Images"), QStringLiteral("del_all_images"));
     aAddProject = action("aAddProject", QStringLiteral("Add Project"), QStringLiteral("add_project"));
-    DatasetDelete1 = action("DatasetDelete1", QStringLiteral("Delete Project"), QStringLiteral("delete_project"));
-    DatasetDelete1->setToolTip(QStringLiteral("Delete"));
+    deleteProject = action("deleteProject", QStringLiteral("Delete Project"), QStringLiteral("delete_project"));
+    deleteProject->setToolTip(QStringLiteral("Delete"));
 }
 
 void MainForm::composeRibbon()
 {
-    dxRibbon1 = new Ribbon(this);
-    dxRibbon1->setObjectName(QStringLiteral("dxRibbon1"));
+    ribbon = new Ribbon(this);
+    ribbon->setObjectName(QStringLiteral("ribbon"));
 
-    Ribbon::Group *project = dxRibbon1->addGroup(QStringLiteral("Project"));
+    Ribbon::Group *project = ribbon->addGroup(QStringLiteral("Project"));
     btnAddProject = project->addButton(QStringLiteral("btnAddProject"), aAddProject);
-    btnSave = project->addButton(QStringLiteral("btnSave"), DatasetPost1);
-    btnCancel = project->addButton(QStringLiteral("btnCancel"), DatasetCancel1);
-    btnDelProject = project->addButton(QStringLiteral("btnDelProject"), DatasetDelete1);
+    btnSave = project->addButton(QStringLiteral("btnSave"), saveChanges);
+    btnCancel = project->addButton(QStringLiteral("btnCancel"), cancelChanges);
+    btnDelProject = project->addButton(QStringLiteral("btnDelProject"), deleteProject);
 
-    Ribbon::Group *images = dxRibbon1->addGroup(QStringLiteral("Load Images"));
+    Ribbon::Group *images = ribbon->addGroup(QStringLiteral("Load Images"));
     btnLoadIcon = images->addButton(QStringLiteral("btnLoadIcon"), QStringLiteral("Icon Image"),
                                     glyph(QStringLiteral("icon_image")));
     btnLoadSplash = images->addButton(QStringLiteral("btnLoadSplash"), QStringLiteral("Launch Image"),
                                       glyph(QStringLiteral("launch_image")));
 
-    Ribbon::Group *general = dxRibbon1->addGroup(QStringLiteral("General"));
+    Ribbon::Group *general = ribbon->addGroup(QStringLiteral("General"));
     btnHelp = general->addButton(QStringLiteral("btnHelp"), QStringLiteral("Help"), glyph(QStringLiteral("help")));
     btnPickColor = general->addButton(QStringLiteral("btnPickColor"), QStringLiteral("Pick Color"),
                                       glyph(QStringLiteral("pick_color")));
@@ -170,7 +170,7 @@ void MainForm::composeRibbon()
     btnCheckUpdates = general->addButton(QStringLiteral("btnCheckUpdates"), QStringLiteral("Check for Update"),
                                          glyph(QStringLiteral("check_update")));
 
-    Ribbon::Group *output = dxRibbon1->addGroup(QStringLiteral("Output"));
+    Ribbon::Group *output = ribbon->addGroup(QStringLiteral("Output"));
     btnGen = output->addButton(QStringLiteral("btnGen"), aGenerate);
     btnUpdateProject = output->addButton(QStringLiteral("btnUpdateProject"), aProject);
 }
@@ -180,10 +180,10 @@ void MainForm::composeLayout()
     auto *window = new QVBoxLayout(this);
     window->setContentsMargins(0, 0, 0, 0);
     window->setSpacing(0);
-    window->addWidget(dxRibbon1);
+    window->addWidget(ribbon);
 
     auto *body = new QWidget(this);
-    body->setObjectName(QStringLiteral("dxLayoutControl1"));
+    body->setObjectName(QStringLiteral("layout"));
     window->addWidget(body, 1);
     auto *columns = new QHBoxLayout(body);
     // The groups sit edge to edge: every offset of the layout is zero.
@@ -228,10 +228,10 @@ void MainForm::composeLayout()
         imageRow->addWidget(g);
         return g;
     };
-    dxLayoutGroup2 = imageGroup("dxLayoutGroup2", QStringLiteral("Icon Image"), ImageEnViewIcon, "ImageEnViewIcon",
-                                dxLayoutGroup2Button0);
-    dxLayoutGroup3 = imageGroup("dxLayoutGroup3", QStringLiteral("Launch Image"), ImageEnViewSplash,
-                                "ImageEnViewSplash", dxLayoutGroup3Button0);
+    iconGroup = imageGroup("iconGroup", QStringLiteral("Icon Image"), iconView, "iconView",
+                           clearIconButton);
+    launchGroup = imageGroup("launchGroup", QStringLiteral("Launch Image"), launchView,
+                             "launchView", clearLaunchButton);
     imageRow->addStretch(1);
     column->addLayout(imageRow);
 
@@ -288,12 +288,12 @@ void MainForm::composeLayout()
     column->addWidget(layGroupProjectOptions);
 
     // The help text takes the height that is left; the progress bar stays at the bottom.
-    dxFormattedLabel1 = new HelpLabel(HelpLines.join(u'\n'), left);
-    dxFormattedLabel1->setObjectName(QStringLiteral("dxFormattedLabel1"));
-    dxFormattedLabel1->setWordWrap(true);
-    dxFormattedLabel1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    dxFormattedLabel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    column->addWidget(dxFormattedLabel1, 1);
+    hintLabel = new HelpLabel(HelpLines.join(u'\n'), left);
+    hintLabel->setObjectName(QStringLiteral("hintLabel"));
+    hintLabel->setWordWrap(true);
+    hintLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    hintLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    column->addWidget(hintLabel, 1);
 
     PB = new ProgressBar(left);
     PB->setObjectName(QStringLiteral("PB"));
@@ -302,9 +302,9 @@ void MainForm::composeLayout()
     // Right column: the thumbnails of the output folder.
     layGroupThumbnails =
         group("layGroupThumbnails", QStringLiteral("Icon/Launch Images"), LayoutGroup::Direction::Column, body);
-    MView = new ThumbnailStrip(layGroupThumbnails);
-    MView->setObjectName(QStringLiteral("MView"));
-    layGroupThumbnails->items()->addWidget(MView, 1);
+    thumbnailStrip = new ThumbnailStrip(layGroupThumbnails);
+    thumbnailStrip->setObjectName(QStringLiteral("thumbnailStrip"));
+    layGroupThumbnails->items()->addWidget(thumbnailStrip, 1);
     columns->addWidget(layGroupThumbnails, 1);
 }
 
@@ -328,11 +328,11 @@ void MainForm::connectHandlers()
     connectAction(aGenerate, &MainForm::aGenerateUpdate, &MainForm::aGenerateExecute);
     connectAction(aF1Help, nullptr, &MainForm::aF1HelpExecute);
     connectAction(aProject, &MainForm::aProjectUpdate, &MainForm::aProjectExecute);
-    connectAction(DatasetPost1, &MainForm::DatasetPost1Update, &MainForm::DatasetPost1Execute);
-    connectAction(DatasetCancel1, &MainForm::DatasetCancel1Update, &MainForm::DatasetCancel1Execute);
+    connectAction(saveChanges, &MainForm::saveChangesUpdate, &MainForm::saveChangesExecute);
+    connectAction(cancelChanges, &MainForm::cancelChangesUpdate, &MainForm::cancelChangesExecute);
     connectAction(aClear, &MainForm::aClearUpdate, &MainForm::aClearExecute);
     connectAction(aAddProject, &MainForm::aAddProjectUpdate, &MainForm::aAddProjectExecute);
-    connectAction(DatasetDelete1, &MainForm::DatasetDelete1Update, &MainForm::DatasetDelete1Execute);
+    connectAction(deleteProject, &MainForm::deleteProjectUpdate, &MainForm::deleteProjectExecute);
 
     auto click = [this](QToolButton *button, void (MainForm::*handler)()) {
         connect(button, &QToolButton::clicked, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
@@ -342,15 +342,15 @@ void MainForm::connectHandlers()
     click(btnHelp, &MainForm::btnHelpClick);
     click(btnPickColor, &MainForm::btnPickColorClick);
     click(btnCheckUpdates, &MainForm::btnCheckUpdatesClick);
-    click(dxLayoutGroup2Button0, &MainForm::dxLayoutGroup2Button0Click);
-    click(dxLayoutGroup3Button0, &MainForm::dxLayoutGroup3Button0Click);
+    click(clearIconButton, &MainForm::clearIconClick);
+    click(clearLaunchButton, &MainForm::clearLaunchClick);
 
-    for (ImageView *view : {ImageEnViewIcon, ImageEnViewSplash}) {
+    for (ImageView *view : {iconView, launchView}) {
         connect(view, &ImageView::mousePressed, this, [this](Qt::MouseButton button, const QPoint &position) {
-            guarded([&] { ImageEnViewIconMouseDown(button, position); });
+            guarded([&] { iconViewMouseDown(button, position); });
         });
         connect(view, &ImageView::mouseMoved, this,
-                [this](const QPoint &position) { guarded([&] { ImageEnViewIconMouseMove(position); }); });
+                [this](const QPoint &position) { guarded([&] { iconViewMouseMove(position); }); });
     }
 
     connect(cbProjectLU, &ProjectLookup::valueChanged, this, [this] {
@@ -370,9 +370,8 @@ void MainForm::connectHandlers()
 
 void MainForm::setTabOrder()
 {
-    QWidget *const order[] = {cbProjectLU, ImageEnViewIcon, ImageEnViewSplash, cbAndroid, cbIPhone,
-                              cbIPad,      cbWindows,       cbFilter,          cbBackground, cbFormat,
-                              cbCompression, cb2xWidth,     PB,                MView};
+    QWidget *const order[] = {cbProjectLU, iconView, launchView, cbAndroid, cbIPhone, cbIPad, cbWindows, cbFilter,
+                              cbBackground, cbFormat, cbCompression, cb2xWidth, PB, thumbnailStrip};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }

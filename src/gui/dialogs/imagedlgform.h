@@ -56,8 +56,8 @@ private:
     void connectAction(QAction *action, void (ImageDlgForm::*updateRule)(), void (ImageDlgForm::*execute)());
     void updateActions();
 
-    void cxShellListView1SelectItem(const QModelIndex &Item, bool Selected);
-    void cxShellListView1ExecuteItem(const QString &APath, bool &AHandled);
+    void fileListSelectItem(const QModelIndex &Item, bool Selected);
+    void fileListExecuteItem(const QString &APath, bool &AHandled);
     void aAddImageExecute();
     void aAddImageUpdate();
     void aUpLevelExecute();
@@ -75,10 +75,10 @@ private:
 
     QAction *aAddImage = nullptr;
     QAction *aUpLevel = nullptr;
-    QToolBar *dxBarManager1Bar1 = nullptr;
+    QToolBar *toolBar = nullptr;
     QToolButton *btnAddImage = nullptr;
-    QWidget *Panel1 = nullptr;
+    QWidget *browserPanel = nullptr;
     Breadcrumb *ShellBreadCrumb = nullptr;
-    FolderListView *cxShellListView1 = nullptr;
-    ImageView *cxImage1 = nullptr;
+    FolderListView *fileList = nullptr;
+    ImageView *preview = nullptr;
 };

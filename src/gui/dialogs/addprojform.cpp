@@ -42,12 +42,12 @@ QFont tahoma(int pixelSize)
 }
 
 const char *const StyleSheet = R"(
-QFrame#dxBarManager1Bar1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #EEF2F6);
-                           border-top: 1px solid #C9D1DA; }
-QFrame#dxBarManager1Bar1 QToolButton { border: 1px solid transparent; border-radius: 4px; padding: 2px 6px; }
-QFrame#dxBarManager1Bar1 QToolButton:hover { background: #FCE7D3; border-color: #F2B27A; }
-QFrame#dxBarManager1Bar1 QToolButton:pressed { background: #F8D2AE; border-color: #E8740C; }
-QLabel#dxFormattedLabel1 { border: 1px solid #E8E2A8; border-radius: 4px; padding: 8px; }
+QFrame#toolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #EEF2F6);
+                 border-top: 1px solid #C9D1DA; }
+QFrame#toolBar QToolButton { border: 1px solid transparent; border-radius: 4px; padding: 2px 6px; }
+QFrame#toolBar QToolButton:hover { background: #FCE7D3; border-color: #F2B27A; }
+QFrame#toolBar QToolButton:pressed { background: #F8D2AE; border-color: #E8740C; }
+QLabel#hintLabel { border: 1px solid #E8E2A8; border-radius: 4px; padding: 8px; }
 )";
 
 constexpr int ClientWidth = 459;
@@ -79,25 +79,25 @@ AddProjForm::AddProjForm(QWidget *owner)
     top->addWidget(cbWizProjectFile);
     root->addLayout(top);
 
-    dxFormattedLabel1 = new QLabel(markupToHtml(LabelText), this);
-    dxFormattedLabel1->setObjectName(QStringLiteral("dxFormattedLabel1"));
-    dxFormattedLabel1->setTextFormat(Qt::RichText);
-    dxFormattedLabel1->setAlignment(Qt::AlignCenter);
-    dxFormattedLabel1->setWordWrap(true);
-    dxFormattedLabel1->setFont(tahoma(16));
-    dxFormattedLabel1->setAutoFillBackground(true);
-    QPalette labelPalette = dxFormattedLabel1->palette();
+    hintLabel = new QLabel(markupToHtml(LabelText), this);
+    hintLabel->setObjectName(QStringLiteral("hintLabel"));
+    hintLabel->setTextFormat(Qt::RichText);
+    hintLabel->setAlignment(Qt::AlignCenter);
+    hintLabel->setWordWrap(true);
+    hintLabel->setFont(tahoma(16));
+    hintLabel->setAutoFillBackground(true);
+    QPalette labelPalette = hintLabel->palette();
     labelPalette.setColor(QPalette::Window, colorFromValue(HelpTextColorValue));
-    dxFormattedLabel1->setPalette(labelPalette);
-    dxFormattedLabel1->setStyleSheet(QStringLiteral("background-color: %1;")
-                                         .arg(colorFromValue(HelpTextColorValue).name()));
+    hintLabel->setPalette(labelPalette);
+    hintLabel->setStyleSheet(QStringLiteral("background-color: %1;")
+                                 .arg(colorFromValue(HelpTextColorValue).name()));
     auto *middle = new QVBoxLayout;
     middle->setContentsMargins(Margin, 0, Margin, Margin);
-    middle->addWidget(dxFormattedLabel1);
+    middle->addWidget(hintLabel);
     root->addLayout(middle, 1);
 
     auto *bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
+    bar->setObjectName(QStringLiteral("toolBar"));
     bar->setFixedHeight(BarHeight);
     bar->setFont(QApplication::font());
     auto *buttons = new QHBoxLayout(bar);
