@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -222,6 +223,9 @@ private:
     bool m_destroyed = false;
     // The generation run in progress, owned by aGenerateExecute; null between runs.
     GenerationRun *m_run = nullptr;
+    // The last run's sources and cache being released on a helper thread; waited for by the
+    // next run and, as a member, when the window goes.
+    std::future<void> m_runRelease;
     // Placement on the first showing: centred on the work area, with a restored outer size.
     bool m_shown = false;
     bool m_placementSettled = false;

@@ -26,6 +26,8 @@
 #include <QScopeGuard>
 
 #include <future>
+#include <memory>
+#include <system_error>
 
 namespace {
 
@@ -67,6 +69,18 @@ void takeInputs(GenerationRun &run, const QString &outputFolder, const ColorComb
     run.launch = convert(launchImage);
 }
 
+// Releasing a run takes longer than a pass of the message loop may (a 36 MP source and its
+// colour reduction are hundreds of MiB handed back page by page), so a helper thread does it.
+std::future<void> releaseAside(std::unique_ptr<GenerationRun> run) noexcept
+{
+    try {
+        return std::async(std::launch::async, [doomed = std::move(run)]() mutable { doomed.reset(); });
+    } catch (const std::system_error &) {
+        // No thread to be had: the run went with the task that was never started.
+        return {};
+    }
+}
+
 } // namespace
 
 void MainForm::aGenerateExecute()
@@ -89,12 +103,13 @@ void MainForm::aGenerateExecute()
         return;
     }
 
-    GenerationRun run;
+    auto run = std::make_unique<GenerationRun>();
     // From the first message pass on, a second Generate finds this run and does nothing.
-    m_run = &run;
+    m_run = run.get();
     // Also when an error passes through: the window is never left busy.
-    const auto restore = qScopeGuard([this] {
+    const auto restore = qScopeGuard([this, &run] {
         m_run = nullptr;
+        m_runRelease = releaseAside(std::move(run));
         cbProjectLU->setEnabled(true);
         ScreenCursor::showDefault();
         ribbon->setEnabled(true);
@@ -105,20 +120,27 @@ void MainForm::aGenerateExecute()
     cbProjectLU->setEnabled(false);
     thumbnailStrip->clear();
     processMessages();
+    // The last run's buffers are gone before this one takes its own, so the two never add up.
+    while (m_runRelease.valid() && m_runRelease.wait_for(WaitBetweenMessagePasses) != std::future_status::ready)
+        processMessages();
+    m_runRelease = {};
 
     BuildGenList();
-    run.targets = GenList;
-    run.windowsIcon = cbWindows->value();
-    takeInputs(run, Folder, *cbBackground, *cbFormat, *cbCompression, tblProjects.asInteger(Column::ResampleFilter),
+    run->targets = GenList;
+    run->windowsIcon = cbWindows->value();
+    takeInputs(*run, Folder, *cbBackground, *cbFormat, *cbCompression, tblProjects.asInteger(Column::ResampleFilter),
                *iconView, *launchView, toImageAnswering);
+    // The conversion's last wait and the first file's would otherwise run into one long gap.
+    processMessages();
 
-    const int N = int(run.targets.size());
+    const int N = int(run->targets.size());
     PB->setPosition(0);
     PB->setMax(N);
     thumbnailStrip->clear();
     // The workers render and stage the files side by side; here, in list order, each file is
     // put in place and shown, and the window keeps answering while the next one is made.
-    SetRenderer renderer(run.outputFolder, run.targets, run.windowsIcon, run.icon, run.launch, run.options, run.cache);
+    SetRenderer renderer(run->outputFolder, run->targets, run->windowsIcon, run->icon, run->launch, run->options,
+                         run->cache);
     const auto publishInTurn = [&](int job) {
         while (!renderer.waitFor(job, WaitBetweenMessagePasses))
             processMessages();
@@ -131,8 +153,8 @@ void MainForm::aGenerateExecute()
         processMessages();
     }
     // The list names exactly the files of this run, whatever rebuilt it meanwhile.
-    GenList = run.targets;
-    if (run.windowsIcon)
+    GenList = run->targets;
+    if (run->windowsIcon)
         showWindowsIcon(publishInTurn(N));
     if (thumbnailStrip->imageCount() > 0)
         thumbnailStrip->setSelectedIndex(0);
