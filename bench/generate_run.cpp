@@ -1,11 +1,12 @@
 // Times a full generation run through the window's own code: an offscreen main window over a
 // temporary catalogue with one project (the options of a new project: all four platforms,
 // "256 Colors", compression 6, Mitchell), the icon image loaded into its view, and "Generate"
-// triggered as a click does. Prints the wall time of each run and the gaps between two passes
+// triggered as a click does; a third argument sets the pixel format (0 "True Color",
+// 1 "256 Colors"). Prints the wall time of each run and the gaps between two passes
 // of the message pump, which bound how long the window goes without repainting. A measuring
 // tool, not a program feature.
 //
-//   generate_run [icon image] [runs]
+//   generate_run [icon image] [runs] [pixel format]
 
 #include "database.h"
 #include "dialogs.h"
@@ -47,7 +48,7 @@ public:
     void beep() override {}
 };
 
-void seedProject(const QString &folder, const QString &outputFolder)
+void seedProject(const QString &folder, const QString &outputFolder, int pixelFormat)
 {
     Database database;
     database.connect(QDir(folder).filePath(QStringLiteral("Glimmerix.db")));
@@ -56,6 +57,7 @@ void seedProject(const QString &folder, const QString &outputFolder)
     table.open();
     table.append();
     applyNewProjectDefaults(table);
+    table.setValue(Column::PixelFormat, pixelFormat);
     table.setValue(Column::ProjectFile, QDir(folder).filePath(QStringLiteral("Bench.dproj")));
     table.setValue(Column::OutputFolder, outputFolder);
     table.post();
@@ -71,10 +73,11 @@ int main(int argc, char *argv[])
     const QString iconPath = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                       : QStringLiteral("/work/shared/fixtures/images/icon1024.png");
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const int pixelFormat = argc > 3 ? std::clamp(atoi(argv[3]), 0, 1) : 1;
 
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("out"));
-    seedProject(dir.path(), out);
+    seedProject(dir.path(), out, pixelFormat);
     PrintingDialogs dialogs;
     MainForm window(dir.path(), dialogs);
     MainFormTestAccess form{window};
@@ -100,7 +103,8 @@ int main(int argc, char *argv[])
         shown.push_back(form.thumbnailStrip()->imageCount());
     });
 
-    std::printf("icon %s (%d x %d), %d runs\n", qPrintable(iconPath), icon.width(), icon.height(), runs);
+    std::printf("icon %s (%d x %d), %s, %d runs\n", qPrintable(iconPath), icon.width(), icon.height(),
+                pixelFormat == 1 ? "256 Colors" : "True Color", runs);
     for (int run = 1; run <= runs; ++run) {
         window.updateActions();
         if (!form.aGenerate()->isEnabled()) {
