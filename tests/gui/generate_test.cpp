@@ -332,3 +332,37 @@ TEST_F(GenerateTest, TheStripAndTheProgressBarFollowTheListInOrderWhileTheWorker
     }
     EXPECT_EQ(entries(out).size(), list.size()) << "no temporary file is left";
 }
+
+TEST_F(GenerateTest, RunsBackToBackWriteTheSameSetAndTheWindowClosesRightAfter)
+{
+    // Large enough that a run's sources and colour reduction are still being released when
+    // the next run starts and when the window closes.
+    const QString out = path("out");
+    m_ids = seed({{.outputFolder = out, .platforms = WindowsOnly, .pixelFormat = 1}});
+    start();
+    QImage icon = filled(1024, 1024, Qt::red, QImage::Format_ARGB32);
+    for (int y = 0; y < icon.height(); ++y)
+        icon.setPixelColor(y, y, QColor::fromHsv(y % 360, 255, 255));
+    form().iconView()->setImage(icon);
+    m_dialogs.forget();
+
+    std::vector<QByteArray> first;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        run(form().aGenerate());
+        EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
+        const QStringList files = entries(out);
+        ASSERT_EQ(files, (QStringList{"Icon_MainIcon.ico", "UWP_DelphiLogo150.png", "UWP_DelphiLogo44.png"}));
+        ASSERT_EQ(form().thumbnailStrip()->imageCount(), 3);
+        std::vector<QByteArray> bytes;
+        for (const QString &file : files)
+            bytes.push_back(readFile(out + '/' + file));
+        if (round == 0)
+            first = bytes;
+        else
+            EXPECT_EQ(bytes, first);
+        expectRestored();
+    }
+    start();
+    EXPECT_EQ(entries(out).size(), 3u);
+}
