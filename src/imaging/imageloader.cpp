@@ -1,5 +1,6 @@
 #include "imageloader.h"
 
+#include "pngreader.h"
 #include "resampler.h"
 
 #include <QBuffer>
@@ -175,6 +176,15 @@ LoadResult read(QImageReader &reader, const std::optional<ImageSize> &box)
                 reader.setScaledSize(turned ? target.transposed() : target);
             }
         }
+    }
+    // PNG decodes through libpng straight into our image's RGBA rows: Qt's reader would fill
+    // its own BGRA words first, which then need a second pass over the whole image.
+    if (!box && reader.format() == "png" && reader.device()) {
+        PngReadResult png = readPng(*reader.device(), MaxDecodedBytes);
+        if (png.outcome == PngReadResult::Outcome::Decoded)
+            return {std::move(png.image), {}};
+        if (png.outcome == PngReadResult::Outcome::Damaged)
+            return failed(LoadFailure::Damaged, png.reason);
     }
     // PNG and JPEG decode straight into the pixels of our image when it is handed to the
     // reader in the layout the reader is about to make; the colours are then swapped in

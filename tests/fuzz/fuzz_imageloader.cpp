@@ -2,15 +2,49 @@
 // the file's extension, since the loader tries the extension's reader first; the rest is the
 // file. Every entry point a file from outside reaches is asked: the full decode, the scaled
 // decode of previews and thumbnails, the header's size, and the decode from memory.
+// A PNG decoded directly by libpng must come out as Qt's own PNG reader gives it.
 #include "imageloader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Aborts when the loader's PNG differs from what Qt's reader makes of the same bytes.
+void compareWithQt(const QByteArray &bytes, const LoadResult &loaded)
+{
+    if (!bytes.startsWith("\x89PNG\r\n\x1A\n") || loaded.failure == LoadFailure::TooLarge)
+        return;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    QImage image;
+    const bool read = reader.read(&image) && !image.isNull();
+    if (read != bool(loaded))
+        std::abort();
+    if (!read)
+        return;
+    const bool alpha = image.hasAlphaChannel();
+    const QImage rgba = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+    const Image &ours = *loaded.image;
+    if (ours.hasAlpha() != alpha || ours.width() != rgba.width() || ours.height() != rgba.height())
+        std::abort();
+    for (int y = 0; y < rgba.height(); ++y)
+        if (std::memcmp(ours.row(y), rgba.constScanLine(y), ours.stride()) != 0)
+            std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -56,6 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const ImageSize box{96, 96};
     check(loadImageScaled(path, box), box);
     (void)readImageSize(path);
-    check(decodeImage(bytes), std::nullopt);
+    const LoadResult decoded = decodeImage(bytes);
+    check(decoded, std::nullopt);
+    compareWithQt(bytes, decoded);
     return 0;
 }

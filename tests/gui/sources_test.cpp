@@ -500,7 +500,7 @@ TEST_F(LargeSourcesTest, APictureThatCannotBeLoadedIsRefusedSayingWhy)
     } cases[] = {
         {image("huge.gif"), "The image is too large: 20000 x 20000 pixels take 1526 MiB decoded, more than the 1024 MiB "
                             "this program decodes."},
-        {image("cut.png"), "The file is damaged or incomplete (Unable to read image data)."},
+        {image("cut.png"), "The file is damaged or incomplete (unexpected end of file)."},
         {image("broken.png"), "The file is not an image of a type this program reads."},
     };
     startOn(image("red.png"));
@@ -527,7 +527,7 @@ TEST_F(LargeSourcesTest, AStoredPictureThatNoLongerLoadsIsToldOnce)
     EXPECT_EQ(icon()->image().size(), QSize(7360, 4912));
     EXPECT_FALSE(splash()->hasImage());
     const QStringList told{QStringLiteral("The image \"%1\" cannot be loaded. The file is damaged or incomplete "
-                                          "(Unable to read image data).")
+                                          "(unexpected end of file).")
                                .arg(square)};
     EXPECT_EQ(m_dialogs.texts(), told);
 
