@@ -1,5 +1,7 @@
 #include "pngreader.h"
 
+#include "pngplaindata.h"
+
 #include <QIODevice>
 
 #include <png.h>
@@ -67,6 +69,7 @@ struct Header
     png_uint_32 height = 0;
     int bitDepth = 0;
     int colourType = 0;
+    int interlace = 0;
     bool transparency = false; // a tRNS chunk
     png_color_16 transparentColour = {};
     int transparentCount = 0;
@@ -82,9 +85,8 @@ bool readHeader(png_structp png, png_infop info, Header *header)
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_read_info(png, info);
-    int interlace = 0;
-    png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &header->colourType, &interlace,
-                 nullptr, nullptr);
+    png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &header->colourType,
+                 &header->interlace, nullptr, nullptr);
     png_bytep alphas = nullptr;
     int count = 0;
     png_color_16p colour = nullptr;
@@ -199,15 +201,10 @@ PngReadResult damaged(const ReadState &state)
     return {PngReadResult::Outcome::Damaged, std::nullopt, QString::fromUtf8(state.message)};
 }
 
-} // namespace
-
-PngReadResult readPng(QIODevice &device, qint64 maxBytes)
+// Nothing when the plain path was tried and gave up; the file is then read again through libpng alone.
+std::optional<PngReadResult> decode(QIODevice &device, qint64 maxBytes, bool plainPathAllowed)
 {
-    const qint64 resumeAt = device.pos();
-    const auto notTaken = [&] {
-        device.seek(resumeAt);
-        return PngReadResult{};
-    };
+    const auto notTaken = [] { return PngReadResult{}; };
     if (!device.seek(0))
         return notTaken();
 
@@ -226,6 +223,17 @@ PngReadResult readPng(QIODevice &device, qint64 maxBytes)
     if (header->bitDepth > 8 || header->width == 0 || header->height == 0
         || qint64(header->width) * qint64(header->height) * 4 > maxBytes)
         return notTaken();
+
+    // The common PNG skips libpng's row by row inflating and unfiltering, which take most of
+    // the time of a large image.
+    if (plainPathAllowed && header->bitDepth == 8 && header->interlace == PNG_INTERLACE_NONE
+        && !header->transparency
+        && (header->colourType == PNG_COLOR_TYPE_RGB || header->colourType == PNG_COLOR_TYPE_RGB_ALPHA)) {
+        const PlainPngLayout layout{header->width, header->height, header->colourType == PNG_COLOR_TYPE_RGB ? 3 : 4};
+        if (std::optional<Image> image = readPlainPngData(device, layout))
+            return PngReadResult{PngReadResult::Outcome::Decoded, std::move(image), {}};
+        return std::nullopt;
+    }
 
     Plan plan;
     bool hasAlpha = false;
@@ -270,5 +278,18 @@ PngReadResult readPng(QIODevice &device, qint64 maxBytes)
         return damaged(state);
     if (table)
         expandRows(image, *table);
-    return {PngReadResult::Outcome::Decoded, std::move(image), {}};
+    return PngReadResult{PngReadResult::Outcome::Decoded, std::move(image), {}};
+}
+
+} // namespace
+
+PngReadResult readPng(QIODevice &device, qint64 maxBytes)
+{
+    const qint64 resumeAt = device.pos();
+    std::optional<PngReadResult> result = decode(device, maxBytes, true);
+    if (!result)
+        result = decode(device, maxBytes, false);
+    if (result->outcome == PngReadResult::Outcome::NotTaken)
+        device.seek(resumeAt);
+    return std::move(*result);
 }

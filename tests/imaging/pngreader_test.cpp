@@ -35,6 +35,7 @@ struct Kind
     std::optional<int> transparent; // grey and RGB kinds: the tRNS colour (grey, or r = g = b)
     double gamma = 0;               // a gAMA chunk when not 0
     bool taken = true;              // decoded directly, not left to Qt
+    int filters = 0;                // the row filters the writer may choose; its own choice when 0
 };
 
 // Samples from a fixed sequence, so every run builds the same files; a few pixels of an RGB
@@ -95,6 +96,8 @@ bool encode(png_structp png, png_infop info, const Kind *kind, int width, int he
         png_set_tRNS(png, info, nullptr, 0, key);
     if (kind->gamma != 0)
         png_set_gAMA(png, info, kind->gamma);
+    if (kind->filters != 0)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, kind->filters);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);
@@ -280,6 +283,32 @@ TEST(PngReader, GivesQtsPixelsForEveryKindOfPng)
     }
 }
 
+// Plain 8-bit RGB and RGBA rows are unfiltered without libpng: every filter type, alone and
+// mixed, on rows of one pixel up, where the first pixel of a row has no left neighbour.
+TEST(PngReader, UnfiltersEveryRowFilterAsQtDoes)
+{
+    const struct
+    {
+        const char *name;
+        int filters;
+    } filters[] = {
+        {"None", PNG_FILTER_NONE}, {"Sub", PNG_FILTER_SUB},     {"Up", PNG_FILTER_UP},
+        {"Average", PNG_FILTER_AVG}, {"Paeth", PNG_FILTER_PAETH}, {"mixed", PNG_ALL_FILTERS},
+    };
+    for (const int colourType : {PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA}) {
+        for (const auto &f : filters) {
+            for (const int width : {1, 2, 3, 5, 37}) {
+                Kind kind = plain(colourType == PNG_COLOR_TYPE_RGB ? "RGB" : "RGBA", colourType, 8);
+                kind.filters = f.filters;
+                const std::string name = std::string(kind.name) + ", " + f.name + ", width " + std::to_string(width);
+                const QByteArray png = pngOf(kind, width, 9);
+                EXPECT_EQ(directOutcome(png), PngReadResult::Outcome::Decoded) << name;
+                expectSameAsQt(png, name.c_str());
+            }
+        }
+    }
+}
+
 QByteArray savedByQt(const QImage &image)
 {
     QByteArray png;
@@ -327,8 +356,9 @@ void fixCrc(QByteArray &png, qsizetype chunkAt)
 TEST(PngReader, RefusesDamagedFilesWhereQtDidAndSaysWhy)
 {
     // Large enough that libpng's writer keeps deflate's full window.
-    const Kind rgba = plain("RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8);
-    QByteArray wide = pngOf(rgba, 256, 64);
+    for (const Kind &kind : {plain("RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8), plain("RGB", PNG_COLOR_TYPE_RGB, 8)}) {
+    SCOPED_TRACE(kind.name);
+    QByteArray wide = pngOf(kind, 256, 64);
     const qsizetype idat = wide.indexOf("IDAT") - 4;
     const qsizetype iend = wide.indexOf("IEND") - 4;
     ASSERT_GT(idat, 0);
@@ -359,6 +389,100 @@ TEST(PngReader, RefusesDamagedFilesWhereQtDidAndSaysWhy)
         {"damaged image data", badData, "IDAT"},
         {"an ancillary chunk with a wrong CRC", text, nullptr},
         {"a deflate window smaller than its data uses", smallWindow, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        expectSameAsQt(c.png, c.name);
+        const LoadResult loaded = decodeImage(c.png);
+        EXPECT_EQ(bool(loaded), !c.reason);
+        if (c.reason) {
+            EXPECT_EQ(loaded.failure, LoadFailure::Damaged);
+            EXPECT_TRUE(loaded.reason.contains(QLatin1String(c.reason))) << loaded.reason.toStdString();
+        }
+    }
+    }
+}
+
+QByteArray chunk(const char *type, const QByteArray &data)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(quint32(data.size()), bytes.data());
+    bytes += QByteArray(type, 4) + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData() + 4), uInt(data.size() + 4))),
+                 crc.data());
+    return bytes + crc;
+}
+
+QByteArray zlibOf(const QByteArray &data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
+                        uLong(data.size()), 6),
+              Z_OK);
+    out.resize(qsizetype(size));
+    return out;
+}
+
+// An 8-bit RGBA PNG of the given image data, in IDAT chunks of at most `split` bytes, with
+// `between` after the first of them and `after` after the last.
+QByteArray handMade(int width, int height, const QByteArray &zlibData, qsizetype split = 1 << 20,
+                    const QByteArray &between = {}, const QByteArray &after = {})
+{
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(width), header.data());
+    qToBigEndian(quint32(height), header.data() + 4);
+    header[8] = 8;
+    header[9] = PNG_COLOR_TYPE_RGB_ALPHA;
+    QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header);
+    for (qsizetype at = 0; at < zlibData.size(); at += split) {
+        png += chunk("IDAT", zlibData.mid(at, split));
+        if (at == 0)
+            png += between;
+    }
+    return png + after + chunk("IEND", {});
+}
+
+// Rows of the given filter bytes and varied samples, filtered data as it goes into deflate.
+QByteArray filteredRows(int width, const std::vector<char> &filters)
+{
+    QByteArray rows;
+    for (std::size_t y = 0; y < filters.size(); ++y) {
+        rows += filters[y];
+        for (int i = 0; i < width * 4; ++i)
+            rows += char((i * 37 + int(y) * 11) & 0xFF);
+    }
+    return rows;
+}
+
+// The image data as a decoder meets it outside libpng's own writer: split in odd places,
+// damaged in ways only the inflated rows show, or followed by more chunks.
+TEST(PngReader, ReadsOrRefusesHandMadeImageDataWhereQtDid)
+{
+    const int width = 21;
+    const QByteArray rows = filteredRows(width, {0, 1, 2, 3, 4, 4, 1});
+    const QByteArray data = zlibOf(rows);
+    QByteArray badAdler = data;
+    badAdler[badAdler.size() - 1] = char(badAdler[badAdler.size() - 1] ^ 0x01);
+    const QByteArray text = chunk("tEXt", QByteArray("Comment\0hello", 13));
+
+    const struct
+    {
+        const char *name;
+        QByteArray png;
+        const char *reason; // a word of the reason; none when the file decodes
+    } cases[] = {
+        {"whole", handMade(width, 7, data), nullptr},
+        {"image data in chunks of one byte", handMade(width, 7, data, 1), nullptr},
+        {"an empty first image data chunk",
+         handMade(width, 7, data).replace(chunk("IDAT", data), chunk("IDAT", {}) + chunk("IDAT", data)), nullptr},
+        {"a text chunk after the image data", handMade(width, 7, data, 1 << 20, {}, text), nullptr},
+        {"a text chunk between image data chunks", handMade(width, 7, data, 40, text), "Not enough image data"},
+        {"an unknown filter type", handMade(width, 7, zlibOf(filteredRows(width, {0, 1, 5, 0, 0, 0, 0}))), "filter"},
+        {"a row too few", handMade(width, 7, zlibOf(rows.left(rows.size() - (width * 4 + 1)))), "Not enough image data"},
+        {"a row too many", handMade(width, 6, data), nullptr},
+        {"a wrong checksum of the inflated data", handMade(width, 7, badAdler), "incorrect data check"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
