@@ -26,5 +26,7 @@ struct PngReadResult
 // or not, are taken; 16-bit samples and a 1-bit palette of other than two colours (which Qt
 // rounds and pads its own way) are NotTaken, and then the device is left where it was.
 // A header asking for more than `maxBytes` of RGBA is NotTaken, so a reader that weighs the
-// header its own way decides; nothing is allocated for it here.
+// header its own way decides; nothing is allocated for it here. Plain 8-bit RGB and RGBA files
+// have their image data inflated and unfiltered in one piece (pngplaindata.h), the same pixels
+// libpng gives, as most of the time of a large image goes there.
 PngReadResult readPng(QIODevice &device, qint64 maxBytes);
