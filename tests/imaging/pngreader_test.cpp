@@ -357,49 +357,49 @@ TEST(PngReader, RefusesDamagedFilesWhereQtDidAndSaysWhy)
 {
     // Large enough that libpng's writer keeps deflate's full window.
     for (const Kind &kind : {plain("RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8), plain("RGB", PNG_COLOR_TYPE_RGB, 8)}) {
-    SCOPED_TRACE(kind.name);
-    QByteArray wide = pngOf(kind, 256, 64);
-    const qsizetype idat = wide.indexOf("IDAT") - 4;
-    const qsizetype iend = wide.indexOf("IEND") - 4;
-    ASSERT_GT(idat, 0);
+        SCOPED_TRACE(kind.name);
+        QByteArray wide = pngOf(kind, 256, 64);
+        const qsizetype idat = wide.indexOf("IDAT") - 4;
+        const qsizetype iend = wide.indexOf("IEND") - 4;
+        ASSERT_GT(idat, 0);
 
-    QByteArray smallWindow = wide; // declares a 256-byte window, uses 32 KiB
-    smallWindow[idat + 8] = char(0x08);
-    smallWindow[idat + 9] = char(31 - (0x08 * 256 % 31));
-    fixCrc(smallWindow, idat);
-    QByteArray badCrc = wide;
-    badCrc[idat + 20] = char(badCrc[idat + 20] ^ 0x55);
-    QByteArray badData = badCrc;
-    fixCrc(badData, idat);
-    QByteArray text = wide;
-    text.insert(iend, QByteArray("\0\0\0\x05tEXtab\0cd\0\0\0\0", 17)); // an ancillary chunk, wrong CRC
+        QByteArray smallWindow = wide; // declares a 256-byte window, uses 32 KiB
+        smallWindow[idat + 8] = char(0x08);
+        smallWindow[idat + 9] = char(31 - (0x08 * 256 % 31));
+        fixCrc(smallWindow, idat);
+        QByteArray badCrc = wide;
+        badCrc[idat + 20] = char(badCrc[idat + 20] ^ 0x55);
+        QByteArray badData = badCrc;
+        fixCrc(badData, idat);
+        QByteArray text = wide;
+        text.insert(iend, QByteArray("\0\0\0\x05tEXtab\0cd\0\0\0\0", 17)); // an ancillary chunk, wrong CRC
 
-    const struct
-    {
-        const char *name;
-        QByteArray png;
-        const char *reason; // a word of the reason; none when the file decodes
-    } cases[] = {
-        {"whole", wide, nullptr},
-        {"cut inside the image data", wide.left(idat + 500), "end of file"},
-        {"cut after the image data", wide.left(iend), "end of file"},
-        {"a header without image data", wide.left(idat), "damaged"},
-        {"trailing bytes after the end", wide + QByteArray(100, 'x'), nullptr},
-        {"a damaged CRC in the image data", badCrc, "CRC"},
-        {"damaged image data", badData, "IDAT"},
-        {"an ancillary chunk with a wrong CRC", text, nullptr},
-        {"a deflate window smaller than its data uses", smallWindow, nullptr},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        expectSameAsQt(c.png, c.name);
-        const LoadResult loaded = decodeImage(c.png);
-        EXPECT_EQ(bool(loaded), !c.reason);
-        if (c.reason) {
-            EXPECT_EQ(loaded.failure, LoadFailure::Damaged);
-            EXPECT_TRUE(loaded.reason.contains(QLatin1String(c.reason))) << loaded.reason.toStdString();
+        const struct
+        {
+            const char *name;
+            QByteArray png;
+            const char *reason; // a word of the reason; none when the file decodes
+        } cases[] = {
+            {"whole", wide, nullptr},
+            {"cut inside the image data", wide.left(idat + 500), "end of file"},
+            {"cut after the image data", wide.left(iend), "end of file"},
+            {"a header without image data", wide.left(idat), "damaged"},
+            {"trailing bytes after the end", wide + QByteArray(100, 'x'), nullptr},
+            {"a damaged CRC in the image data", badCrc, "CRC"},
+            {"damaged image data", badData, "IDAT"},
+            {"an ancillary chunk with a wrong CRC", text, nullptr},
+            {"a deflate window smaller than its data uses", smallWindow, nullptr},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            expectSameAsQt(c.png, c.name);
+            const LoadResult loaded = decodeImage(c.png);
+            EXPECT_EQ(bool(loaded), !c.reason);
+            if (c.reason) {
+                EXPECT_EQ(loaded.failure, LoadFailure::Damaged);
+                EXPECT_TRUE(loaded.reason.contains(QLatin1String(c.reason))) << loaded.reason.toStdString();
+            }
         }
-    }
     }
 }
 
