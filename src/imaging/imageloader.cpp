@@ -10,9 +10,14 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// The first bytes of a file: enough for every signature checked and for a BMP's size fields.
+constexpr qint64 HeadBytes = 32;
 
 // 0xAARRGGBB words, as the PNG and JPEG readers give them, to RGBA bytes in place.
 void argbToRgba(std::uint8_t *pixels, std::size_t count, bool hasAlpha)
@@ -92,26 +97,34 @@ bool contradictsExtension(const QString &suffix, const QByteArray &head)
     return false; // no signature to check: the reader decides
 }
 
-// The GIF and JPEG readers invent the pixels of data that is missing (a background, a grey
-// fill), so a header of a few dozen bytes can make them fill a gigabyte for seconds. Genuine
-// files hold far more than one byte per this many pixels: LZW codes at most about 2,700
-// pixels per byte, Huffman-coded JPEG about 512. Small pictures pass whatever their file.
+// The GIF, JPEG and BMP readers invent the pixels of data that is missing (a background, a
+// grey fill, blank rows), so a header of a few dozen bytes can make them fill a gigabyte for
+// seconds. Genuine files hold far more than one byte per this many pixels: LZW codes at most
+// about 2,700 pixels per byte, Huffman-coded JPEG about 512, a BMP's run-length codes about
+// 128 and its plain rows 8. Small pictures pass whatever their file.
 constexpr qint64 MaxPixelsPerFileByte = 8192;
 constexpr qint64 PixelsAnyFileMayAskFor = 4096 * 4096;
 
-bool inventsMissingPixels(const QByteArray &format)
+bool inventsMissingPixels(const QByteArray &format, const QByteArray &head)
 {
-    return format == "gif" || format == "jpeg" || format == "jpg";
+    // The BMP reader may not name itself before it reads; its signature does.
+    return format == "gif" || format == "jpeg" || format == "jpg" || format == "bmp" || head.startsWith("BM");
 }
 
 // Qt's GIF reader reports the first frame's size, yet decodes onto the whole logical screen,
-// which the file's first bytes give; the larger of both is what the decode costs.
+// which the file's first bytes give; the larger of both is what the decode costs. Its BMP
+// reader reports a top-down picture's height as negative, so that size reads as invalid,
+// yet decodes the rows all the same.
 QSize decodedSizeOf(QImageReader &reader, const QByteArray &head)
 {
     QSize size = reader.size();
-    if (reader.format() == "gif" && head.size() >= 10) {
-        const auto word = [&](int at) { return int(quint8(head[at])) | int(quint8(head[at + 1])) << 8; };
+    const auto word = [&](int at) { return int(quint8(head[at])) | int(quint8(head[at + 1])) << 8; };
+    if (reader.format() == "gif" && head.size() >= 10)
         size = size.isValid() ? size.expandedTo(QSize(word(6), word(8))) : QSize(word(6), word(8));
+    if (head.startsWith("BM") && !size.isValid() && head.size() >= 26) {
+        const auto dword = [&](int at) { return qint64(qint32(quint32(word(at)) | quint32(word(at + 2)) << 16)); };
+        const qint64 height = std::abs(dword(22));
+        size = QSize(int(std::min<qint64>(dword(18), INT_MAX)), int(std::min<qint64>(height, INT_MAX)));
     }
     return size;
 }
@@ -134,7 +147,7 @@ std::optional<LoadResult> refuseHeader(QImageReader &reader, const QByteArray &h
                           .arg(size.width())
                           .arg(size.height())
                           .arg(mebibytes(bytes), mebibytes(MaxDecodedBytes)));
-    if (inventsMissingPixels(reader.format()) && pixels > PixelsAnyFileMayAskFor
+    if (inventsMissingPixels(reader.format(), head) && pixels > PixelsAnyFileMayAskFor
         && pixels / MaxPixelsPerFileByte > fileBytes)
         return failed(LoadFailure::Damaged,
                       QStringLiteral("The file is damaged: its header asks for %1 x %2 pixels, far more than its "
@@ -248,7 +261,7 @@ LoadResult readFile(const QString &path, const std::optional<ImageSize> &box)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return failed(LoadFailure::Unreadable, QStringLiteral("The file cannot be read: %1.").arg(file.errorString()));
-        head = file.read(16);
+        head = file.read(HeadBytes);
         bytes = file.size();
     }
     std::optional<LoadResult> failure;
@@ -289,7 +302,7 @@ LoadResult decodeImage(const QByteArray &bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    if (std::optional<LoadResult> result = readWith(reader, bytes.left(16), bytes.size(), std::nullopt))
+    if (std::optional<LoadResult> result = readWith(reader, bytes.left(HeadBytes), bytes.size(), std::nullopt))
         return std::move(*result);
     return failed(LoadFailure::NotAnImage, QStringLiteral("The data is not an image of a type this program reads."));
 }
@@ -306,7 +319,7 @@ std::optional<ImageSize> readImageSize(const QString &path)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return std::nullopt;
-        head = file.read(16);
+        head = file.read(HeadBytes);
     }
     const QString suffix = QFileInfo(path).suffix().toLower();
     for (const bool byContent : {false, true}) {

@@ -183,6 +183,8 @@ TEST(ImageLoader, RefusesWhatItCannotOrShouldNotDecodeAndSaysWhy)
         {"text.png", QByteArray("this is a letter, not a picture"), LoadFailure::NotAnImage, "not an image"},
         {"bomb.gif", tinyGif(16000, 16000, 16000, 16000), LoadFailure::Damaged, "16000 x 16000"},
         {"screen.gif", tinyGif(8962, 9472, 2, 550), LoadFailure::Damaged, "8962 x 9472"},
+        // 57 bytes whose header asks for 5 x 50331902 pixels, which the reader would fill.
+        {"tall.bmp", QByteArray("\x42\x4D\x66\x00\x5F\x00\x00\x00\x00\x00\x00\x00\x67\x00\x28\x00\x00\x00\x05\x00\x00\x00\x02\xFF\xFF\xFC\x01\x00\x18\x00\x00\x00\x00\x00\x30\x00\x00\x00\xC4\x64\x50\x96\x65\x50\xC8\x00\x64\x00\x00\x64\x00\x32\x64\x00\x64\x64\x00", 57), LoadFailure::Damaged, "asks for"},
         {"cut.png", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x10", 20), LoadFailure::Damaged, "damaged"},
     };
     for (const auto &c : cases) {
