@@ -1,5 +1,6 @@
 #include "pngreader.h"
 
+#include "pngerror.h"
 #include "pngplaindata.h"
 
 #include <QIODevice>
@@ -14,10 +15,9 @@
 
 namespace {
 
-struct ReadState
+struct ReadState : PngErrorText
 {
     QIODevice *device = nullptr;
-    char message[200] = {};
 };
 
 void readData(png_structp png, png_bytep data, size_t length)
@@ -32,22 +32,13 @@ void readData(png_structp png, png_bytep data, size_t length)
     }
 }
 
-[[noreturn]] void onError(png_structp png, png_const_charp message)
-{
-    auto *state = static_cast<ReadState *>(png_get_error_ptr(png));
-    std::strncpy(state->message, message ? message : "", sizeof state->message - 1);
-    png_longjmp(png, 1);
-}
-
-// Qt's reader logs warnings; here they change nothing the user sees.
-void onWarning(png_structp, png_const_charp) {}
-
 // Owns the read and info structures together, as libpng destroys them together.
 class PngReadStruct
 {
 public:
     explicit PngReadStruct(ReadState *state)
-        : m_png(png_create_read_struct(PNG_LIBPNG_VER_STRING, state, onError, onWarning))
+        : m_png(png_create_read_struct(PNG_LIBPNG_VER_STRING, static_cast<PngErrorText *>(state), keepPngError,
+                                        ignorePngWarning))
         , m_info(m_png ? png_create_info_struct(m_png) : nullptr)
     {
     }

@@ -3,6 +3,7 @@
 #include "atomicfile.h"
 #include "colourreduction.h"
 #include "error.h"
+#include "pngerror.h"
 
 #include <png.h>
 
@@ -13,10 +14,9 @@
 
 namespace {
 
-struct WriteState
+struct WriteState : PngErrorText
 {
     QByteArray *out = nullptr;
-    char message[200] = {};
 };
 
 void writeData(png_structp png, png_bytep data, size_t length)
@@ -27,21 +27,13 @@ void writeData(png_structp png, png_bytep data, size_t length)
 
 void flushData(png_structp) {}
 
-[[noreturn]] void onError(png_structp png, png_const_charp message)
-{
-    auto *state = static_cast<WriteState *>(png_get_error_ptr(png));
-    std::strncpy(state->message, message ? message : "", sizeof state->message - 1);
-    png_longjmp(png, 1);
-}
-
-void onWarning(png_structp, png_const_charp) {}
-
 // Owns the write and info structures together, as libpng destroys them together.
 class PngWriteStruct
 {
 public:
     explicit PngWriteStruct(WriteState *state)
-        : m_png(png_create_write_struct(PNG_LIBPNG_VER_STRING, state, onError, onWarning))
+        : m_png(png_create_write_struct(PNG_LIBPNG_VER_STRING, static_cast<PngErrorText *>(state), keepPngError,
+                                        ignorePngWarning))
         , m_info(m_png ? png_create_info_struct(m_png) : nullptr)
     {
     }
