@@ -192,6 +192,20 @@ void expectSameAsQt(const QByteArray &png, const char *name)
     EXPECT_TRUE(fromFile.rgba == expected.rgba) << "pixels differ";
 }
 
+// A damaged or odd file: decoded or refused exactly where Qt does, and a refusal as damaged
+// with a reason that names the cause (none expected when `reason` is null).
+void expectVerdictAsQt(const QByteArray &png, const char *name, const char *reason)
+{
+    SCOPED_TRACE(name);
+    expectSameAsQt(png, name);
+    const LoadResult loaded = decodeImage(png);
+    EXPECT_EQ(bool(loaded), !reason);
+    if (reason) {
+        EXPECT_EQ(loaded.failure, LoadFailure::Damaged);
+        EXPECT_TRUE(loaded.reason.contains(QLatin1String(reason))) << loaded.reason.toStdString();
+    }
+}
+
 std::vector<png_byte> ramp(int count)
 {
     std::vector<png_byte> alphas;
@@ -390,16 +404,8 @@ TEST(PngReader, RefusesDamagedFilesWhereQtDidAndSaysWhy)
             {"an ancillary chunk with a wrong CRC", text, nullptr},
             {"a deflate window smaller than its data uses", smallWindow, nullptr},
         };
-        for (const auto &c : cases) {
-            SCOPED_TRACE(c.name);
-            expectSameAsQt(c.png, c.name);
-            const LoadResult loaded = decodeImage(c.png);
-            EXPECT_EQ(bool(loaded), !c.reason);
-            if (c.reason) {
-                EXPECT_EQ(loaded.failure, LoadFailure::Damaged);
-                EXPECT_TRUE(loaded.reason.contains(QLatin1String(c.reason))) << loaded.reason.toStdString();
-            }
-        }
+        for (const auto &c : cases)
+            expectVerdictAsQt(c.png, c.name, c.reason);
     }
 }
 
@@ -484,16 +490,8 @@ TEST(PngReader, ReadsOrRefusesHandMadeImageDataWhereQtDid)
         {"a row too many", handMade(width, 6, data), nullptr},
         {"a wrong checksum of the inflated data", handMade(width, 7, badAdler), "incorrect data check"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        expectSameAsQt(c.png, c.name);
-        const LoadResult loaded = decodeImage(c.png);
-        EXPECT_EQ(bool(loaded), !c.reason);
-        if (c.reason) {
-            EXPECT_EQ(loaded.failure, LoadFailure::Damaged);
-            EXPECT_TRUE(loaded.reason.contains(QLatin1String(c.reason))) << loaded.reason.toStdString();
-        }
-    }
+    for (const auto &c : cases)
+        expectVerdictAsQt(c.png, c.name, c.reason);
 }
 
 TEST(PngReader, LeavesTheDeviceWhereItWasWhenItDoesNotTakeTheFile)
