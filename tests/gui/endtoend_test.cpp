@@ -576,8 +576,8 @@ TEST_F(EndToEndTest, AfterARestartTheProjectComesBackReadyAndCanBeClearedAndDele
     EXPECT_EQ(m_dialogs.messages()[0].type, MessageType::Confirmation);
     EXPECT_EQ(m_dialogs.messages()[0].buttons, MessageButtons::YesNo);
     // The other project is current, its row shown; the lookup still names the deleted one and so
-    // shows nothing. Its output folder does not exist, so what the deleted project left in the
-    // strip and the target list stays, and with it "Update Project".
+    // shows nothing. Its output folder does not exist, so the strip is empty and there is nothing
+    // for "Update Project" to write.
     EXPECT_EQ(str(f.tblProjects().asString(Column::ProjectFile)), str(otherProjectFile()));
     EXPECT_EQ(f.cbProjectLU()->count(), 1);
     EXPECT_EQ(str(f.cbProjectLU()->currentText()), "");
@@ -585,7 +585,8 @@ TEST_F(EndToEndTest, AfterARestartTheProjectComesBackReadyAndCanBeClearedAndDele
     EXPECT_EQ(f.cbBackground()->value(), 0xFFFFFF);
     EXPECT_EQ(f.cb2xWidth()->value(), 400);
     EXPECT_FALSE(f.iconView()->hasImage());
-    EXPECT_EQ(enabledCommands(), "Add Project, Delete Project, Del All Images, Update Project");
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 0);
+    EXPECT_EQ(enabledCommands(), "Add Project, Delete Project, Del All Images");
     m_dialogs.queueAnswer(MessageAnswer::Yes);
     click(f.btnDelProject());
     EXPECT_TRUE(f.tblProjects().isEmpty());

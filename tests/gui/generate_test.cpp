@@ -68,7 +68,7 @@ protected:
 TEST_F(GenerateTest, OnlyWindowsWritesTheTwoTilesAndTheIconIntoAFolderCreatedWithItsParents)
 {
     const QString out = path("missing/parents/out");
-    startWithIcon({trueColour(out, WindowsOnly)});
+    startWithIcon({trueColour(out, WindowsOnly), {}});
     MainFormTestAccess f = form();
 
     run(f.aGenerate());
@@ -99,6 +99,15 @@ TEST_F(GenerateTest, OnlyWindowsWritesTheTwoTilesAndTheIconIntoAFolderCreatedWit
     run(f.aGenerate());
     EXPECT_EQ(f.thumbnailStrip()->imageCount(), 3);
     EXPECT_EQ(f.GenList().size(), 3u);
+
+    // The folder the run made is the one the strip shows: a project without a folder shows
+    // none of it, and the project's own images come back with it.
+    f.cbProjectLU()->setValue(m_ids[1]);
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 0);
+    EXPECT_FALSE(f.FilesGenerated());
+    f.cbProjectLU()->setValue(m_ids[0]);
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 3);
+    EXPECT_TRUE(f.FilesGenerated());
 }
 
 TEST_F(GenerateTest, NoPlatformTickedWritesNothingAndStillCompletes)

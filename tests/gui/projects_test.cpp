@@ -123,6 +123,12 @@ TEST_F(ProjectsTest, AddProjectStoresANewCurrentProjectWithItsOutputFolder)
         EXPECT_FALSE(QFileInfo::exists(c.outputFolder)) << "the folder is made by the first run";
     }
     EXPECT_EQ(storedProjects().size(), std::size(cases) + 1);
+
+    // A project added again finds the images of its earlier runs in its folder.
+    generatedFolder("Again/Glimmerix");
+    addProject(path("Again.dproj"));
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 3);
+    EXPECT_TRUE(f.FilesGenerated());
 }
 
 TEST_F(ProjectsTest, APathAlreadyCataloguedFailsAtTheSaveUntilCancelChangesDropsIt)
@@ -215,50 +221,70 @@ TEST_F(ProjectsTest, ChoosingAProjectLoadsItsImagesAndFillsTheStripFromItsFolder
     EXPECT_TRUE(m_dialogs.texts().isEmpty()) << joined(m_dialogs.texts());
 }
 
-TEST_F(ProjectsTest, AFolderShownLastOrMissingKeepsTheStripAndTheTargetList)
+// The strip always shows the chosen project's output folder, empty when it has none or the
+// folder is missing; the target list and "Update Project" follow from what it shows.
+TEST_F(ProjectsTest, TheStripAndTheTargetListFollowTheChosenProject)
 {
     const QString X = generatedFolder("X");
     const std::vector<qint64> ids = seed({
         {path("Start.dproj"), {}, {}, {}},
         {path("A.dproj"), X, writeImage("a.png", {100, 100}), {}, {false, false, false, true}},
         {path("B.dproj"), {}, {}, {}},
-        {path("C.dproj"), X, writeImage("c.png", {300, 100}), {}, {true, true, true, true}},
+        {path("C.dproj"), X, writeImage("c.png", {300, 100}), {}, {false, true, false, false}},
         {path("D.dproj"), path("missing"), {}, writeImage("d.png", {90, 160}), {true, true, true, true}},
     });
     start();
     MainFormTestAccess f = form();
+    const auto updateProjectEnabled = [&] {
+        m_form->updateActions();
+        return f.aProject()->isEnabled();
+    };
+    const QStringList windowsTargets{"UWP_DelphiLogo44", "UWP_DelphiLogo150"};
 
     choose(ids[1]);
     ASSERT_EQ(f.thumbnailStrip()->imageCount(), 3);
-    ASSERT_EQ(genIds(), (QStringList{"UWP_DelphiLogo44", "UWP_DelphiLogo150"}));
+    ASSERT_EQ(genIds(), windowsTargets);
+    ASSERT_TRUE(updateProjectEnabled());
+    f.thumbnailStrip()->setSelectedIndex(2);
 
-    // C shares the folder: its images load, but the strip and the list stay A's.
+    // C shares the folder: the strip is not filled again, but the list is C's own.
     choose(ids[3]);
     EXPECT_EQ(f.iconView()->image().size(), QSize(300, 100));
     EXPECT_EQ(f.thumbnailStrip()->imageCount(), 3);
-    EXPECT_EQ(genIds(), (QStringList{"UWP_DelphiLogo44", "UWP_DelphiLogo150"}));
+    EXPECT_EQ(f.thumbnailStrip()->selectedIndex(), 2) << "not filled again";
+    EXPECT_TRUE(genIds().contains("iPhone_AppIcon120"));
+    EXPECT_FALSE(genIds().contains("UWP_DelphiLogo44"));
     EXPECT_TRUE(f.FilesGenerated());
+    EXPECT_TRUE(updateProjectEnabled());
 
-    // D's folder is missing: nothing of the strip changes.
+    // D's folder is missing: nothing of X is shown under D, and there is nothing to update.
     choose(ids[4]);
     EXPECT_FALSE(f.iconView()->hasImage());
     EXPECT_EQ(f.launchView()->image().size(), QSize(90, 160));
-    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 3);
-    EXPECT_EQ(genIds().size(), 2);
-    EXPECT_TRUE(f.FilesGenerated());
-    EXPECT_EQ(f.LastOutputFolder(), X);
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 0);
+    EXPECT_FALSE(f.FilesGenerated());
+    EXPECT_FALSE(updateProjectEnabled());
 
-    // B has no folder: the strip is cleared, the list stays.
+    // Back to A: its images are shown and can be written into the project again.
+    choose(ids[1]);
+    EXPECT_EQ(joined(stripNames()), "Icon_MainIcon.ico|iPhone_AppIcon120.png|UWP_DelphiLogo44.png");
+    EXPECT_EQ(genIds(), windowsTargets);
+    EXPECT_TRUE(f.FilesGenerated());
+    EXPECT_TRUE(updateProjectEnabled());
+
+    // B has no folder: the strip is cleared.
     choose(ids[2]);
     EXPECT_EQ(f.thumbnailStrip()->imageCount(), 0);
     EXPECT_FALSE(f.FilesGenerated());
-    EXPECT_EQ(genIds().size(), 2);
-    EXPECT_EQ(f.LastOutputFolder(), X) << "never cleared";
+    EXPECT_FALSE(updateProjectEnabled());
 
-    // Back to A: X was shown last, so the strip stays empty.
+    // And A once more, after a project without a folder.
     choose(ids[1]);
-    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 0);
-    EXPECT_FALSE(f.FilesGenerated());
+    EXPECT_EQ(f.thumbnailStrip()->imageCount(), 3);
+    EXPECT_EQ(f.thumbnailStrip()->selectedIndex(), 0);
+    EXPECT_EQ(genIds(), windowsTargets);
+    EXPECT_TRUE(f.FilesGenerated());
+    EXPECT_TRUE(updateProjectEnabled());
     EXPECT_TRUE(m_dialogs.texts().isEmpty()) << joined(m_dialogs.texts());
 }
 

@@ -139,6 +139,9 @@ private:
     void tblProjectsAfterInsert(ProjectTable &DataSet);
     void tblProjectsBeforeDelete(ProjectTable &DataSet);
     void tblProjectsAfterScroll(ProjectTable &DataSet);
+    // Shows the current project's output folder F in the strip, when the strip does not show
+    // it already, and sets GenList and FilesGenerated from what the strip then holds.
+    void showOutputFolder(const QString &F);
 
     // Private operations.
     void GenerateImage(int Width, int Height, const QString &ID);
@@ -156,7 +159,7 @@ private:
 
     // State.
     QString MyIniFileName;
-    QString LastOutputFolder;
+    QString LastOutputFolder; // the folder the strip shows; empty when it shows none
     QSet<QString> m_reportedImages; // stored images found not to load, each told once
     bool FilesGenerated = false;
     GenRecList GenList;

@@ -119,6 +119,8 @@ void MainForm::aGenerateExecute()
     // The project stays put for the whole run, so the strip and the list keep to one project.
     cbProjectLU->setEnabled(false);
     thumbnailStrip->clear();
+    // From here on the strip shows this folder's new images, also one the run has just made.
+    LastOutputFolder = Folder;
     processMessages();
     // The last run's buffers are gone before this one takes its own, so the two never add up.
     while (m_runRelease.valid() && m_runRelease.wait_for(WaitBetweenMessagePasses) != std::future_status::ready)

@@ -44,6 +44,8 @@ void MainForm::aAddProjectExecute()
     // stays pending for "Cancel Changes".
     tblProjects.post();
     cbProjectLU->setValue(tblProjects.value(Column::ID).toLongLong());
+    // The new row was empty when it became current; its folder may hold an earlier run's images.
+    showOutputFolder(tblProjects.asString(Column::OutputFolder));
 }
 
 void MainForm::cbProjectLUPropertiesEditValueChanged()
@@ -82,26 +84,32 @@ void MainForm::tblProjectsAfterScroll(ProjectTable &DataSet)
     if (!unloaded.isEmpty())
         m_dialogs.showMessage(unloaded.join(QLatin1Char('\n')), MessageType::Error, MessageButtons::Ok);
 
-    // Compared exactly as stored: "C:\Out", "C:\out" and "C:\Out\" are three folders.
-    const QString F = DataSet.asString(Column::OutputFolder);
-    if (!F.isEmpty() && F != LastOutputFolder && QFileInfo(F).isDir()) {
+    showOutputFolder(DataSet.asString(Column::OutputFolder));
+}
+
+void MainForm::showOutputFolder(const QString &F)
+{
+    // The strip shows the current project's folder, or nothing when the project has none or
+    // the folder is missing. Compared exactly as stored: "C:\Out", "C:\out" and "C:\Out\" are
+    // three folders. A folder already shown is not listed again.
+    const QString shown = !F.isEmpty() && QFileInfo(F).isDir() ? F : QString();
+    if (shown != LastOutputFolder) {
         thumbnailStrip->clear();
-        LastOutputFolder = F;
-        thumbnailStrip->fillFromFolder(F);
-        if (thumbnailStrip->imageCount() > 0) {
-            // Images of an earlier run: "Update Project" can work on them without a new run.
-            BuildGenList();
-            FilesGenerated = true;
-            thumbnailStrip->setSelectedIndex(0);
-        } else {
-            FilesGenerated = false;
+        LastOutputFolder = shown;
+        if (!shown.isEmpty()) {
+            thumbnailStrip->fillFromFolder(shown);
+            if (thumbnailStrip->imageCount() > 0)
+                thumbnailStrip->setSelectedIndex(0);
         }
-    } else if (F.isEmpty()) {
-        thumbnailStrip->clear();
+    }
+    // Images of an earlier run: "Update Project" can work on them without a new run, with the
+    // targets of this project's own platforms, also when another project shares the folder.
+    if (thumbnailStrip->imageCount() > 0) {
+        BuildGenList();
+        FilesGenerated = true;
+    } else {
         FilesGenerated = false;
     }
-    // Otherwise the folder is the one shown last, or missing: the strip, GenList and
-    // FilesGenerated keep what they hold.
 }
 
 void MainForm::BuildGenList()
