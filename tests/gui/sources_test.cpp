@@ -150,11 +150,18 @@ TEST_F(SourcesTest, LoadingShowsTheImageAndLeavesItsPathPendingInTheRow)
     EXPECT_EQ(m_dialogs.texts(), QStringList());
 }
 
-TEST_F(SourcesTest, CancellingTheRowAfterALoadRestoresThePathButNotTheView)
+// "Cancel Changes" puts back the stored images with their paths, so what is shown is what a
+// run renders.
+TEST_F(SourcesTest, CancellingTheRowAfterALoadOrAClearRestoresThePathsAndTheViews)
 {
-    startOn(image("red.png"));
+    const QString out = path("out");
+    m_id = seed({{.outputFolder = out, .icon = image("red.png"), .splash = image("green.png"),
+                  .platforms = {false, false, false, true}}})
+               .front();
+    start();
     m_dialogs.queueModal(choose(image("other/blue.png")));
     form().btnLoadIcon()->click();
+    form().clearLaunchButton()->click();
 
     // The dialog follows the pending path; closing it changes nothing.
     QString openedAt;
@@ -162,11 +169,22 @@ TEST_F(SourcesTest, CancellingTheRowAfterALoadRestoresThePathButNotTheView)
     form().btnLoadIcon()->click();
     EXPECT_EQ(openedAt, path("images/other"));
     EXPECT_EQ(table().asString(Column::IconImageName), image("other/blue.png"));
+    ASSERT_EQ(colourOf(icon()), QColor(Qt::blue));
+    ASSERT_FALSE(splash()->hasImage());
 
     run(form().cancelChanges());
     EXPECT_EQ(table().state(), RowState::Browse);
     EXPECT_EQ(table().asString(Column::IconImageName), image("red.png"));
-    EXPECT_EQ(colourOf(icon()), QColor(Qt::blue));
+    EXPECT_EQ(table().asString(Column::SplashImageName), image("green.png"));
+    EXPECT_EQ(colourOf(icon()), QColor(Qt::red));
+    EXPECT_EQ(colourOf(splash()), QColor(Qt::green));
+
+    // The Windows tiles are drawn from the icon image: the stored red one.
+    run(form().aGenerate());
+    const QImage tile(out + "/UWP_DelphiLogo44.png");
+    ASSERT_FALSE(tile.isNull());
+    EXPECT_EQ(tile.pixelColor(tile.width() / 2, tile.height() / 2), QColor(Qt::red));
+    EXPECT_EQ(m_dialogs.texts(), QStringList());
 }
 
 TEST_F(SourcesTest, TheDialogOpensAtTheHomeFolderWhenTheHeldFolderIsGone)
@@ -269,7 +287,7 @@ TEST_F(SourcesTest, ClearingEmptiesOneViewAndItsColumnWithoutTouchingTheFile)
     EXPECT_EQ(stored(Column::IconImageName).toString(), image("red.png"));
 
     // An empty view cleared again from a stored row still starts an edit.
-    run(form().cancelChanges());
+    run(form().saveChanges());
     ASSERT_FALSE(icon()->hasImage());
     form().clearIconButton()->click();
     EXPECT_EQ(table().state(), RowState::Edit);

@@ -139,6 +139,8 @@ private:
     void tblProjectsAfterInsert(ProjectTable &DataSet);
     void tblProjectsBeforeDelete(ProjectTable &DataSet);
     void tblProjectsAfterScroll(ProjectTable &DataSet);
+    // Empties the chosen views and loads each from its column of the current row.
+    void loadStoredImages(bool icon, bool launch);
     // Shows the current project's output folder F in the strip, when the strip does not show
     // it already, and sets GenList and FilesGenerated from what the strip then holds.
     void showOutputFolder(const QString &F);

@@ -101,7 +101,16 @@ void MainForm::saveChangesExecute()
 
 void MainForm::cancelChangesExecute()
 {
+    // The views go back with the paths: a picture loaded or cleared since the row was stored
+    // would otherwise stay on show, and a run would render it.
+    const bool edited = tblProjects.state() == RowState::Edit;
+    const QString icon = tblProjects.asString(Column::IconImageName);
+    const QString launch = tblProjects.asString(Column::SplashImageName);
+    // A new row is discarded, and the row change loads the row that becomes current.
     tblProjects.cancel();
+    if (edited)
+        loadStoredImages(tblProjects.asString(Column::IconImageName) != icon,
+                         tblProjects.asString(Column::SplashImageName) != launch);
 }
 
 void MainForm::deleteProjectExecute()

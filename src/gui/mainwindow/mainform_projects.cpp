@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+#include <tuple>
+
 namespace {
 
 // Loads the file into the cleared view when it is an existing file. One that is there but
@@ -67,13 +69,20 @@ void MainForm::tblProjectsAfterScroll(ProjectTable &DataSet)
     if (DataSet.controlsDisabled())
         return;
 
-    iconView->clear();
-    launchView->clear();
+    loadStoredImages(true, true);
+    showOutputFolder(DataSet.asString(Column::OutputFolder));
+}
+
+void MainForm::loadStoredImages(bool icon, bool launch)
+{
     // A stored image that no longer loads is told once a session, not at every row change.
     QStringList unloaded;
-    for (const auto &[view, column] : {std::pair{iconView, Column::IconImageName},
-                                       std::pair{launchView, Column::SplashImageName}}) {
-        const QString path = DataSet.asString(column);
+    for (const auto &[view, column, wanted] : {std::tuple{iconView, Column::IconImageName, icon},
+                                               std::tuple{launchView, Column::SplashImageName, launch}}) {
+        if (!wanted)
+            continue;
+        view->clear();
+        const QString path = tblProjects.asString(column);
         if (const std::optional<QString> message = loadIntoView(*view, path)) {
             if (!m_reportedImages.contains(path)) {
                 m_reportedImages.insert(path);
@@ -83,8 +92,6 @@ void MainForm::tblProjectsAfterScroll(ProjectTable &DataSet)
     }
     if (!unloaded.isEmpty())
         m_dialogs.showMessage(unloaded.join(QLatin1Char('\n')), MessageType::Error, MessageButtons::Ok);
-
-    showOutputFolder(DataSet.asString(Column::OutputFolder));
 }
 
 void MainForm::showOutputFolder(const QString &F)
