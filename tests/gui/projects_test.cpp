@@ -6,6 +6,7 @@
 #include "projectlookup.h"
 #include "spinedit.h"
 #include "thumbnailstrip.h"
+#include "waitfor.h"
 
 #include <QAction>
 #include <QDir>
@@ -395,6 +396,27 @@ TEST_F(ProjectsTest, MissingImagesLeaveTheViewsEmptyAndUnreadableOnesAreToldOnce
     choose(ids[0]);
     choose(ids[1]);
     EXPECT_EQ(m_dialogs.texts(), QStringList{told});
+}
+
+// The project loaded at start-up is told about once the window is on screen, over the
+// window, not in a box of its own before the window appears.
+TEST_F(ProjectsTest, AStoredImageThatDoesNotLoadAtStartIsToldOverTheShownWindow)
+{
+    writeFile(path("notimage.png"), "plain text");
+    seed({{path("A.dproj"), {}, path("notimage.png"), {}}});
+    start();
+    EXPECT_TRUE(m_dialogs.texts().isEmpty()) << joined(m_dialogs.texts());
+
+    m_form->show();
+    ASSERT_TRUE(waitFor([&] { return !m_dialogs.messages().empty(); }));
+    ASSERT_EQ(m_dialogs.messages().size(), 1u);
+    const ScriptedDialogs::Message &told = m_dialogs.messages().front();
+    EXPECT_EQ(told.text.toStdString(), QStringLiteral("The image \"%1\" cannot be loaded. The file is not an image "
+                                                      "of a type this program reads.")
+                                           .arg(path("notimage.png"))
+                                           .toStdString());
+    EXPECT_EQ(told.parent, m_form.get());
+    EXPECT_TRUE(told.parentVisible);
 }
 
 TEST_F(ProjectsTest, APendingChangeIsStoredBeforeAnotherProjectBecomesCurrent)

@@ -1,6 +1,7 @@
 #include "scripteddialogs.h"
 
 #include <QDialog>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,8 @@ void ScriptedDialogs::forget()
 MessageAnswer ScriptedDialogs::showMessageBox(const QString &text, MessageType type, MessageButtons buttons,
                                               MessageCaption caption)
 {
-    m_messages.push_back({text, type, buttons, caption});
+    const QWidget *parent = boxParent();
+    m_messages.push_back({text, type, buttons, caption, parent, parent && parent->isVisible()});
     if (buttons == MessageButtons::Ok)
         return MessageAnswer::Ok;
     if (m_answers.empty()) {

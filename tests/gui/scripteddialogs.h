@@ -22,6 +22,8 @@ public:
         MessageType type;
         MessageButtons buttons;
         MessageCaption caption;
+        const QWidget *parent;  // the window the box is shown over
+        bool parentVisible;     // whether that window was on screen then
     };
 
     // The answer to the next Yes/No question.

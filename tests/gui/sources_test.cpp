@@ -7,6 +7,7 @@
 #include "mainformfixture.h"
 #include "projectlookup.h"
 #include "scopedenvironment.h"
+#include "waitfor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -547,6 +548,8 @@ TEST_F(LargeSourcesTest, AStoredPictureThatNoLongerLoadsIsToldOnce)
     const QStringList told{QStringLiteral("The image \"%1\" cannot be loaded. The file is damaged or incomplete "
                                           "(unexpected end of file).")
                                .arg(square)};
+    m_form->show();
+    EXPECT_TRUE(waitFor([&] { return !m_dialogs.texts().isEmpty(); }));
     EXPECT_EQ(m_dialogs.texts(), told);
 
     form().cbProjectLU()->setValue(ids[1]);

@@ -2,6 +2,7 @@
 
 #include "errortext.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 
 QString messageCaption(MessageType type, MessageCaption caption)
@@ -24,4 +25,11 @@ QString messageCaption(MessageType type, MessageCaption caption)
 void Dialogs::showError(const QString &message)
 {
     showMessageBox(errorDialogText(message), MessageType::Error, MessageButtons::Ok, MessageCaption::ApplicationTitle);
+}
+
+QWidget *Dialogs::boxParent() const
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return m_owner;
 }

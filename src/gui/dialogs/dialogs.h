@@ -6,6 +6,7 @@
 #include <optional>
 
 class QDialog;
+class QWidget;
 
 enum class MessageType { Error, Warning, Information, Confirmation };
 enum class MessageButtons { Ok, YesNo };
@@ -44,4 +45,15 @@ public:
     // The default error dialog: the application's title, error icon, OK, and the message with
     // its closing full stop.
     void showError(const QString &message);
+
+    // The program's main window, over which a box is shown when none of the program's windows
+    // is active (as before the window manager has activated a window just shown). The window
+    // sets itself and unsets itself when it goes.
+    void setOwner(QWidget *window) { m_owner = window; }
+    QWidget *owner() const { return m_owner; }
+    // The window a message box is shown over: the active window, else the owner.
+    QWidget *boxParent() const;
+
+private:
+    QWidget *m_owner = nullptr;
 };

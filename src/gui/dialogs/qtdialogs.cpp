@@ -45,7 +45,7 @@ std::unique_ptr<QMessageBox> buildMessageBox(const QString &text, MessageType ty
 MessageAnswer QtDialogs::showMessageBox(const QString &text, MessageType type, MessageButtons buttons,
                                         MessageCaption caption)
 {
-    const auto box = buildMessageBox(text, type, buttons, caption, QApplication::activeWindow());
+    const auto box = buildMessageBox(text, type, buttons, caption, boxParent());
     const int answer = box->exec();
     if (buttons == MessageButtons::YesNo)
         return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
@@ -59,7 +59,7 @@ int QtDialogs::runModal(QDialog &dialog)
 
 std::optional<QColor> QtDialogs::chooseColor(const QColor &initial)
 {
-    const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow());
+    const QColor chosen = QColorDialog::getColor(initial, boxParent());
     if (!chosen.isValid())
         return std::nullopt;
     return chosen;

@@ -13,7 +13,7 @@ std::unique_ptr<QMessageBox> buildMessageBox(const QString &text, MessageType ty
                                              MessageCaption caption, QWidget *parent);
 
 // The dialog layer on Qt's own message box and colour dialog. Each box is parented to the
-// active window, so it stays on top of it and blocks only it.
+// active window (else the owner), so it stays on top of it and blocks only it.
 class QtDialogs : public Dialogs
 {
 public:

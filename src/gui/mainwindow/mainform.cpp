@@ -26,13 +26,19 @@ MainForm::MainForm(const QString &appFolder, Dialogs &dialogs, QWidget *parent)
     : QWidget(parent), m_appFolder(appFolder), m_dialogs(dialogs)
 {
     composeWindow();
+    m_dialogs.setOwner(this);
+    // What start-up has to tell about the stored images waits until the window is on screen.
+    m_holdImageReports = true;
     guarded([this] { FormCreate(); });
+    m_holdImageReports = false;
 }
 
 MainForm::~MainForm()
 {
     m_idle.reset();
     FormDestroy();
+    if (m_dialogs.owner() == this)
+        m_dialogs.setOwner(nullptr);
     // The components go while the table and the data source they listen to still exist. One at
     // a time: a component may take others with it.
     while (!children().isEmpty())

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -141,6 +142,8 @@ private:
     void tblProjectsAfterScroll(ProjectTable &DataSet);
     // Empties the chosen views and loads each from its column of the current row.
     void loadStoredImages(bool icon, bool launch);
+    // Tells what start-up found about the stored images, over the window now on screen.
+    void showHeldImageReports();
     // Shows the current project's output folder F in the strip, when the strip does not show
     // it already, and sets GenList and FilesGenerated from what the strip then holds.
     void showOutputFolder(const QString &F);
@@ -163,6 +166,9 @@ private:
     QString MyIniFileName;
     QString LastOutputFolder; // the folder the strip shows; empty when it shows none
     QSet<QString> m_reportedImages; // stored images found not to load, each told once
+    // Found during start-up, before the window is shown: told once it is on screen.
+    bool m_holdImageReports = false;
+    QStringList m_heldImageReports;
     bool FilesGenerated = false;
     GenRecList GenList;
     QString BackupFolder;

@@ -90,8 +90,21 @@ void MainForm::loadStoredImages(bool icon, bool launch)
             }
         }
     }
-    if (!unloaded.isEmpty())
+    if (unloaded.isEmpty())
+        return;
+    if (m_holdImageReports)
+        m_heldImageReports << unloaded;
+    else
         m_dialogs.showMessage(unloaded.join(QLatin1Char('\n')), MessageType::Error, MessageButtons::Ok);
+}
+
+void MainForm::showHeldImageReports()
+{
+    if (m_heldImageReports.isEmpty())
+        return;
+    const QString told = m_heldImageReports.join(QLatin1Char('\n'));
+    m_heldImageReports.clear();
+    m_dialogs.showMessage(told, MessageType::Error, MessageButtons::Ok);
 }
 
 void MainForm::showOutputFolder(const QString &F)

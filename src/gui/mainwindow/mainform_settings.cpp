@@ -140,6 +140,8 @@ void MainForm::showEvent(QShowEvent *event)
     if (!m_shown && !event->spontaneous()) {
         m_shown = true;
         placeWindow();
+        // Queued, so the box comes once the window is up, over it.
+        QMetaObject::invokeMethod(this, [this] { guarded([this] { showHeldImageReports(); }); }, Qt::QueuedConnection);
     }
     QWidget::showEvent(event);
 }
