@@ -162,6 +162,11 @@ void ProjectTable::post()
         return;
 
     Row stored = m_pending;
+    // The project file names the project in every list and is what the run writes into; a row
+    // without one (begun by loading an image into an empty catalogue) would be a blank entry.
+    if (stored[ProjectFileColumn].toString().isEmpty())
+        throw Error(QStringLiteral("The project has no project file, so it cannot be saved. Projects are added "
+                                   "with \"Add Project\"; \"Cancel Changes\" drops this one."));
     bool idAssigned = false;
     if (m_state == RowState::Insert) {
         QStringList parameters;

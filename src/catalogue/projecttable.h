@@ -69,7 +69,8 @@ public:
     void append();
     // Puts the current row into edit state; on an empty table it appends instead.
     void edit();
-    // Stores the current row; a new row receives its ID. No row change follows.
+    // Stores the current row; a new row receives its ID. No row change follows. A row without
+    // its project file is refused, and stays pending.
     void post();
     // Abandons the changes. An edited row returns to its stored values (no afterScroll);
     // a new row is discarded, the row current before the append (else the first row, if any)

@@ -174,6 +174,33 @@ TEST(ProjectTable, DuplicateProjectFileIsRefusedAndThePendingRowKept)
     EXPECT_EQ(catalogue.onDisk(), (QStringList{"C:\\Dev\\Proj.dproj", "B", "C:\\Dev\\proj.dproj"}));
 }
 
+// A row is stored only with its project file: it names the project in every list.
+TEST(ProjectTable, ARowWithoutItsProjectFileIsRefusedAndThePendingRowKept)
+{
+    const QString refusal = QStringLiteral("The project has no project file, so it cannot be saved. Projects are "
+                                           "added with \"Add Project\"; \"Cancel Changes\" drops this one.");
+    Catalogue catalogue({"A", "B"});
+    ProjectTable &table = catalogue.table;
+    table.open();
+
+    table.append();
+    table.setValue(Column::IconImageName, "C:\\Pictures\\icon.png");
+    EXPECT_EQ(errorOf([&] { table.post(); }), refusal);
+    EXPECT_EQ(errorOf([&] { table.locate(idOf(table, "B")); }), refusal);
+    EXPECT_EQ(table.state(), RowState::Insert);
+    EXPECT_EQ(table.asString(Column::IconImageName), "C:\\Pictures\\icon.png");
+    table.cancel();
+    EXPECT_EQ(describe(table), "A");
+
+    // Emptying the project file of a stored row is refused as well.
+    table.edit();
+    table.setValue(Column::ProjectFile, QString());
+    EXPECT_EQ(errorOf([&] { table.post(); }), refusal);
+    EXPECT_EQ(table.state(), RowState::Edit);
+    table.cancel();
+    EXPECT_EQ(catalogue.onDisk(), (QStringList{"A", "B"}));
+}
+
 TEST(ProjectTable, DeleteAbortedSilentlyChangesNothing)
 {
     Catalogue catalogue({"A", "B"});

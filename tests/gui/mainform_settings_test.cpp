@@ -177,6 +177,19 @@ TEST_F(StartUpShutDownTest, AnOlderSettingsFileWithoutItsSectionAddsNoRowAndIsDe
     EXPECT_TRUE(readText(path("GlimmerixBase.ini")).contains("ProjectFile=\n"));
     EXPECT_EQ(f.MyIniFileName(), path("GlimmerixBase.ini"));
 
+    // A section naming no project file has no project to add: a row without one is never
+    // stored. Its placement is still taken.
+    m_form.reset();
+    QFile::remove(path("GlimmerixBase.ini"));
+    writeText(path("Glimmerix.ini"), "[Glimmerix]\nProjectFile= \nOutputFolder=out\nWindowsState=0\n"
+                                     "ScreenWidth=900\nScreenHeight=700\n");
+    start();
+    EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join('\n').toStdString();
+    EXPECT_TRUE(form().tblProjects().isEmpty());
+    EXPECT_FALSE(QFile::exists(path("Glimmerix.ini")));
+    EXPECT_EQ(form().MyIniFileName(), path("GlimmerixBase.ini"));
+    EXPECT_EQ(m_form->size(), QSize(900, 700));
+
     // With a catalogued project the base file names the current row, the first one, and the
     // window's design placement; nothing is chosen in the lookup.
     m_form.reset();

@@ -307,6 +307,20 @@ TEST_F(SourcesTest, LoadingIntoAnEmptyCatalogueBeginsANewRowWithBothViewsEmpty)
     // The new row's row change cleared the view that the load had filled.
     EXPECT_FALSE(icon()->hasImage());
     EXPECT_FALSE(splash()->hasImage());
+
+    // A project is stored only with its project file: "Save Changes" says so and keeps the row
+    // pending, and "Cancel Changes" drops it.
+    run(form().saveChanges());
+    ASSERT_EQ(m_dialogs.messages().size(), 1u);
+    EXPECT_EQ(m_dialogs.messages()[0].text.toStdString(),
+              "The project has no project file, so it cannot be saved. Projects are added with \"Add Project\"; "
+              "\"Cancel Changes\" drops this one.");
+    EXPECT_EQ(m_dialogs.messages()[0].type, MessageType::Error);
+    EXPECT_EQ(table().state(), RowState::Insert);
+    EXPECT_TRUE(storedProjects().empty());
+    run(form().cancelChanges());
+    EXPECT_TRUE(table().isEmpty());
+    EXPECT_TRUE(storedProjects().empty());
 }
 
 TEST_F(SourcesTest, AClickWhileSamplingStoresTheIconPixelAndEndsSampling)

@@ -58,9 +58,13 @@ QString MainForm::runSettingsStep()
                 // A project catalogued already (imported once by a start that could not delete
                 // the file, or added since by hand) is chosen, not added a second time: the
                 // unique index would refuse the row at every start and the file would never go.
-                if (const std::optional<qint64> catalogued = tblProjects.lookupId(project.projectFile)) {
+                // A section naming no project file has no project to add, as a row is stored
+                // only with its project file.
+                const std::optional<qint64> catalogued =
+                    project.projectFile.isEmpty() ? std::nullopt : tblProjects.lookupId(project.projectFile);
+                if (catalogued) {
                     tblProjects.locate(*catalogued);
-                } else {
+                } else if (!project.projectFile.isEmpty()) {
                     importLegacyProject(project);
                     // A row that cannot be stored ends the start-up here, and the older file
                     // stays the settings file in use for this run.
