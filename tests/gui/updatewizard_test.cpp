@@ -10,11 +10,13 @@
 #include "version.h"
 #include "waitfor.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -312,6 +314,19 @@ TEST_F(UpdateTest, CheckForUpdateRunsTheWizardModallyInTheProgramFolder)
             dialog.show();
             waitFor([&] { return wizard->page() != UpdateWizard::Page::Checking; });
             shown = wizard->pageText();
+            // Every text on show is Verdana 9 pt bold, inside the main window as well.
+            int texts = 0;
+            for (const QWidget *text : dialog.findChildren<QWidget *>()) {
+                if (!text->isVisible()
+                    || (!qobject_cast<const QLabel *>(text) && !qobject_cast<const QAbstractButton *>(text)))
+                    continue;
+                ++texts;
+                const QFont font = text->font();
+                EXPECT_EQ(font.family(), "Verdana") << text->metaObject()->className();
+                EXPECT_EQ(font.pointSize(), 9) << text->metaObject()->className();
+                EXPECT_TRUE(font.bold()) << text->metaObject()->className();
+            }
+            EXPECT_GE(texts, 3) << "the picture, the page's text and Close";
             return int(QDialog::Rejected);
         });
         MainFormTestAccess{form}.btnCheckUpdates()->click();

@@ -84,9 +84,11 @@ UpdateWizard::UpdateWizard(const QString &appFolder, const QString &installedVer
 {
     setWindowTitle(QStringLiteral("Glimmerix Update"));
     setModal(true);
-    QFont font(QStringLiteral("Verdana"), 9);
-    font.setBold(true);
-    setFont(font);
+    // Through a style sheet, not setFont: inside the main window, whose style sheet makes Qt
+    // stop handing a set font down to the children, the texts would be plain. The release
+    // notes read better plain.
+    setStyleSheet(QStringLiteral(R"(* { font-family: "Verdana"; font-size: 9pt; font-weight: bold; }
+                                    QPlainTextEdit { font-weight: normal; })"));
 
     auto *picture = new QLabel(this);
     picture->setPixmap(billboard());
@@ -107,9 +109,6 @@ UpdateWizard::UpdateWizard(const QString &appFolder, const QString &installedVer
     QVBoxLayout *available = addPage(Page::Available);
     m_notes = new QPlainTextEdit;
     m_notes->setReadOnly(true);
-    QFont notesFont = font;
-    notesFont.setBold(false);
-    m_notes->setFont(notesFont);
     m_goButton = new QPushButton(QStringLiteral("Download and Install"));
     auto *goRow = new QHBoxLayout;
     goRow->addStretch();
