@@ -1,5 +1,6 @@
 #include "imageloader.h"
 
+#include "jpegreader.h"
 #include "pngreader.h"
 #include "resampler.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QTransform>
 
 #include <algorithm>
 #include <climits>
@@ -41,6 +43,21 @@ Image fromQImage(const QImage &decoded)
     for (int y = 0; y < rgba.height(); ++y)
         std::memcpy(out + image.stride() * std::size_t(y), rgba.constScanLine(y), image.stride());
     return image;
+}
+
+// The picture turned as a JPEG's EXIF orientation asks, the way Qt's reader turns it: mirrored
+// or flipped first, then a quarter turn clockwise.
+Image turned(Image image, QImageIOHandler::Transformations how)
+{
+    if (how == QImageIOHandler::TransformationNone)
+        return image;
+    const QImage pixels(image.bits(), image.width(), image.height(), qsizetype(image.stride()),
+                        image.hasAlpha() ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+    QImage result = pixels.mirrored(how.testFlag(QImageIOHandler::TransformationMirror),
+                                    how.testFlag(QImageIOHandler::TransformationFlip));
+    if (how.testFlag(QImageIOHandler::TransformationRotate90))
+        result = result.transformed(QTransform().rotate(90));
+    return fromQImage(result);
 }
 
 // Qt refuses to allocate any image above 128 MiB, which a 36 MP photo already needs. The
@@ -198,6 +215,16 @@ LoadResult read(QImageReader &reader, const std::optional<ImageSize> &box)
             return {std::move(png.image), {}};
         if (png.outcome == PngReadResult::Outcome::Damaged)
             return failed(LoadFailure::Damaged, png.reason);
+    }
+    // JPEG decodes through libjpeg too: Qt's reader paints the rest of a file cut off inside its
+    // image data grey and only logs a warning, so a damaged photo would load without a word.
+    if (!box && (reader.format() == "jpeg" || reader.format() == "jpg") && reader.device()) {
+        const QImageIOHandler::Transformations how = reader.transformation();
+        JpegReadResult jpeg = readJpeg(*reader.device(), MaxDecodedBytes);
+        if (jpeg.outcome == JpegReadResult::Outcome::Decoded)
+            return {turned(std::move(*jpeg.image), how), {}};
+        if (jpeg.outcome == JpegReadResult::Outcome::Damaged)
+            return failed(LoadFailure::Damaged, jpeg.reason);
     }
     // PNG and JPEG decode straight into the pixels of our image when it is handed to the
     // reader in the layout the reader is about to make; the colours are then swapped in

@@ -2,7 +2,8 @@
 // the file's extension, since the loader tries the extension's reader first; the rest is the
 // file. Every entry point a file from outside reaches is asked: the full decode, the scaled
 // decode of previews and thumbnails, the header's size, and the decode from memory.
-// A PNG decoded directly by libpng must come out as Qt's own PNG reader gives it.
+// A PNG decoded directly by libpng, and a JPEG by libjpeg, must come out as Qt's own readers
+// give them.
 #include "imageloader.h"
 
 #include <QBuffer>
@@ -41,6 +42,29 @@ void compareWithQt(const QByteArray &bytes, const LoadResult &loaded)
         std::abort();
     for (int y = 0; y < rgba.height(); ++y)
         if (std::memcmp(ours.row(y), rgba.constScanLine(y), ours.stride()) != 0)
+            std::abort();
+}
+
+// Aborts when a JPEG the loader decodes differs from what Qt's reader makes of the same bytes.
+// A JPEG the loader refuses for missing pixels Qt may still read, filling them grey.
+void compareJpegWithQt(const QByteArray &bytes, const LoadResult &loaded)
+{
+    if (!bytes.startsWith("\xFF\xD8\xFF") || !loaded)
+        return;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setAutoTransform(true);
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        std::abort();
+    const QImage rgbx = image.convertToFormat(QImage::Format_RGBX8888);
+    const Image &ours = *loaded.image;
+    if (ours.hasAlpha() || ours.width() != rgbx.width() || ours.height() != rgbx.height())
+        std::abort();
+    for (int y = 0; y < rgbx.height(); ++y)
+        if (std::memcmp(ours.row(y), rgbx.constScanLine(y), ours.stride()) != 0)
             std::abort();
 }
 
@@ -93,5 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const LoadResult decoded = decodeImage(bytes);
     check(decoded, std::nullopt);
     compareWithQt(bytes, decoded);
+    compareJpegWithQt(bytes, decoded);
     return 0;
 }
