@@ -179,8 +179,26 @@ void cmykToRgba(const JSAMPLE *in, std::uint8_t *out, JDIMENSION width)
     }
 }
 
-bool decodeRows(Decompressor *decompressor, ErrorState *errors, const Header *header, std::uint8_t *pixels,
-                std::size_t stride)
+// Whether, in a file that ended before its end marker, every component came and, in a
+// progressive file, every coefficient reached its full precision.
+bool holdsEveryPixel(const jpeg_decompress_struct &info, const ScanProgress &progress)
+{
+    const unsigned all = (1u << info.num_components) - 1;
+    if ((progress.scanned & all) != all)
+        return false;
+    if (info.progressive_mode && info.coef_bits) {
+        for (int c = 0; c < info.num_components; ++c)
+            for (int k = 0; k < DCTSIZE2; ++k)
+                if (info.coef_bits[c][k] != 0)
+                    return false;
+    }
+    return true;
+}
+
+// everyPixel tells, for a file that ends before its end marker, whether the frame was whole;
+// it is judged before the end, which frees what libjpeg kept of the frame.
+bool decodeRows(Decompressor *decompressor, ErrorState *errors, const ScanProgress *progress, const Header *header,
+                std::uint8_t *pixels, std::size_t stride, bool *everyPixel)
 {
     jpeg_decompress_struct *info = decompressor->info();
     if (setjmp(errors->jump))
@@ -199,26 +217,17 @@ bool decodeRows(Decompressor *decompressor, ErrorState *errors, const Header *he
     while (info->output_scanline < info->output_height) {
         std::uint8_t *row = pixels + stride * info->output_scanline;
         JSAMPROW target = cmykRow ? cmykRow[0] : row;
-        jpeg_read_scanlines(info, &target, 1);
+        if (jpeg_read_scanlines(info, &target, 1) != 1) {
+            std::snprintf(errors->message.data(), errors->message.size(), "the decoder gave no row");
+            return false;
+        }
         if (cmykRow)
             cmykToRgba(cmykRow[0], row, header->width);
     }
-    return true;
-}
-
-// Whether, in a file that ended before its end marker, every component came and, in a
-// progressive file, every coefficient reached its full precision.
-bool holdsEveryPixel(const jpeg_decompress_struct &info, const ScanProgress &progress)
-{
-    const unsigned all = (1u << info.num_components) - 1;
-    if ((progress.scanned & all) != all)
-        return false;
-    if (info.progressive_mode && info.coef_bits) {
-        for (int c = 0; c < info.num_components; ++c)
-            for (int k = 0; k < DCTSIZE2; ++k)
-                if (info.coef_bits[c][k] != 0)
-                    return false;
-    }
+    *everyPixel = holdsEveryPixel(*info, *progress);
+    // Reads on to the end marker, as Qt's reader does: what follows the image data up to there
+    // must make sense (a second frame header, for one, is an error).
+    jpeg_finish_decompress(info);
     return true;
 }
 
@@ -249,9 +258,10 @@ JpegReadResult readJpeg(QIODevice &device, qint64 maxBytes)
     }
 
     Image image(int(header.width), int(header.height), false);
-    if (!decodeRows(&decompressor, &errors, &header, image.bits(), image.stride()))
+    bool everyPixel = false;
+    if (!decodeRows(&decompressor, &errors, &progress, &header, image.bits(), image.stride(), &everyPixel))
         return damaged(QString::fromLocal8Bit(errors.message.data()));
-    if (errors.dataEndedEarly || (source->ranOut && !holdsEveryPixel(*decompressor.info(), progress)))
+    if (errors.dataEndedEarly || (source->ranOut && !everyPixel))
         return damaged(QStringLiteral("part of the image data is missing"));
     return {JpegReadResult::Outcome::Decoded, std::move(image), {}};
 }

@@ -92,6 +92,13 @@ TEST(JpegReader, AFileMissingPixelsIsRefusedAndOneHoldingThemAllIsRead)
         }
         // A few bytes of the last MCUs' data gone.
         cases.push_back({kind + "-short.jpg", file.left(end - 12), false});
+        // A second frame header between the image data and the end marker, which Qt's reader
+        // refuses as well.
+        qsizetype sof = file.indexOf(QByteArray("\xFF\xC0", 2));
+        if (sof < 0)
+            sof = file.indexOf(QByteArray("\xFF\xC2", 2));
+        const int sofLength = quint8(file[sof + 2]) << 8 | quint8(file[sof + 3]);
+        cases.push_back({kind + "-two-frames.jpg", file.left(end) + file.mid(sof, 2 + sofLength) + file.right(2), false});
     }
 
     // Whole files give the pixels Qt's own reader gives.
