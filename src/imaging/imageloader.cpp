@@ -45,15 +45,20 @@ Image fromQImage(const QImage &decoded)
     return image;
 }
 
+// A view of the image's pixels for Qt's transforms, valid while the image lives.
+QImage pixelsOf(const Image &image)
+{
+    return QImage(image.bits(), image.width(), image.height(), qsizetype(image.stride()),
+                  image.hasAlpha() ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+}
+
 // The picture turned as a JPEG's EXIF orientation asks, the way Qt's reader turns it: mirrored
 // or flipped first, then a quarter turn clockwise.
 Image turned(Image image, QImageIOHandler::Transformations how)
 {
     if (how == QImageIOHandler::TransformationNone)
         return image;
-    const QImage pixels(image.bits(), image.width(), image.height(), qsizetype(image.stride()),
-                        image.hasAlpha() ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
-    QImage result = pixels.mirrored(how.testFlag(QImageIOHandler::TransformationMirror),
+    QImage result = pixelsOf(image).mirrored(how.testFlag(QImageIOHandler::TransformationMirror),
                                     how.testFlag(QImageIOHandler::TransformationFlip));
     if (how.testFlag(QImageIOHandler::TransformationRotate90))
         result = result.transformed(QTransform().rotate(90));
@@ -193,6 +198,20 @@ QImage fitToBox(QImage decoded, ImageSize box)
     return decoded.scaled(fitted.width, fitted.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// The largest reduction libjpeg decodes at (1, 2, 4 or 8) that still gives at least the
+// scaled size asked for, as Qt's reader picks it; 1 when no scaled size is asked for.
+int jpegReduction(QSize stored, QSize wanted)
+{
+    if (!stored.isValid() || !wanted.isValid() || wanted.isEmpty())
+        return 1;
+    int reduction = 1;
+    const auto reduced = [](int length, int by) { return (length + by - 1) / by; };
+    while (reduction < 8 && reduced(stored.width(), reduction * 2) >= wanted.width()
+           && reduced(stored.height(), reduction * 2) >= wanted.height())
+        reduction *= 2;
+    return reduction;
+}
+
 LoadResult read(QImageReader &reader, const std::optional<ImageSize> &box)
 {
     if (box && scalesWhileDecoding(reader.format())) {
@@ -217,12 +236,18 @@ LoadResult read(QImageReader &reader, const std::optional<ImageSize> &box)
             return failed(LoadFailure::Damaged, png.reason);
     }
     // JPEG decodes through libjpeg too: Qt's reader paints the rest of a file cut off inside its
-    // image data grey and only logs a warning, so a damaged photo would load without a word.
-    if (!box && (reader.format() == "jpeg" || reader.format() == "jpg") && reader.device()) {
+    // image data grey and only logs a warning, so a damaged photo would load, or show in a
+    // preview, without a word. For a box, at the size Qt's reader would have decoded to.
+    if ((reader.format() == "jpeg" || reader.format() == "jpg") && reader.device()) {
         const QImageIOHandler::Transformations how = reader.transformation();
-        JpegReadResult jpeg = readJpeg(*reader.device(), MaxDecodedBytes);
-        if (jpeg.outcome == JpegReadResult::Outcome::Decoded)
-            return {turned(std::move(*jpeg.image), how), {}};
+        JpegReadResult jpeg =
+            readJpeg(*reader.device(), MaxDecodedBytes, jpegReduction(reader.size(), reader.scaledSize()));
+        if (jpeg.outcome == JpegReadResult::Outcome::Decoded) {
+            Image image = turned(std::move(*jpeg.image), how);
+            if (box)
+                return {fromQImage(fitToBox(pixelsOf(image), *box)), {}};
+            return {std::move(image), {}};
+        }
         if (jpeg.outcome == JpegReadResult::Outcome::Damaged)
             return failed(LoadFailure::Damaged, jpeg.reason);
     }

@@ -149,7 +149,7 @@ struct Header
 // Everything between setjmp and its end is plain C calls on plain data: libjpeg leaves through
 // longjmp on an error, which must not skip a C++ destructor.
 bool readHeader(Decompressor *decompressor, ErrorState *errors, Source *source, ScanProgress *progress,
-                Header *header)
+                int reduction, Header *header)
 {
     jpeg_decompress_struct *info = decompressor->info();
     if (setjmp(errors->jump))
@@ -161,8 +161,11 @@ bool readHeader(Decompressor *decompressor, ErrorState *errors, Source *source, 
     jpeg_read_header(info, TRUE);
     // The first scan's header has been read; the later ones are noted as they come.
     noteScan(info);
-    header->width = info->image_width;
-    header->height = info->image_height;
+    info->scale_num = 1;
+    info->scale_denom = unsigned(reduction);
+    jpeg_calc_output_dimensions(info);
+    header->width = info->output_width;
+    header->height = info->output_height;
     header->cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
     return true;
 }
@@ -238,7 +241,7 @@ JpegReadResult damaged(const QString &reason)
 
 } // namespace
 
-JpegReadResult readJpeg(QIODevice &device, qint64 maxBytes)
+JpegReadResult readJpeg(QIODevice &device, qint64 maxBytes, int reduction)
 {
     const qint64 resumeAt = device.pos();
     if (!device.seek(0))
@@ -250,7 +253,7 @@ JpegReadResult readJpeg(QIODevice &device, qint64 maxBytes)
     Decompressor decompressor(errors, *source, progress);
 
     Header header;
-    if (!readHeader(&decompressor, &errors, source.get(), &progress, &header))
+    if (!readHeader(&decompressor, &errors, source.get(), &progress, reduction, &header))
         return damaged(QString::fromLocal8Bit(errors.message.data()));
     if (qint64(header.width) * header.height * 4 > maxBytes) {
         device.seek(resumeAt);

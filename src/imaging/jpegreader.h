@@ -27,5 +27,6 @@ struct JpegReadResult
 // off before its end marker, a component or a progressive refinement that never came. A file
 // that holds every pixel decodes, also without its end marker or with bytes after it.
 // A header asking for more than `maxBytes` of RGBA is NotTaken, with nothing allocated, so the
-// caller's own weighing decides.
-JpegReadResult readJpeg(QIODevice &device, qint64 maxBytes);
+// caller's own weighing decides. A `reduction` of 2, 4 or 8 decodes at that fraction of the
+// size (rounded up), which costs a fraction of the time; every pixel is still checked.
+JpegReadResult readJpeg(QIODevice &device, qint64 maxBytes, int reduction = 1);

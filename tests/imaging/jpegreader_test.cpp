@@ -56,8 +56,8 @@ qsizetype scanDataStart(const QByteArray &file)
 } // namespace
 
 // A JPEG cut off inside its image data is refused, naming why, rather than shown with a grey
-// lower part; a file that holds every pixel reads, also without its end marker or with bytes
-// after it. Loads run on helper threads, so the cases run side by side.
+// lower part, also as a preview; a file that holds every pixel reads, also without its end
+// marker or with bytes after it. Loads run on helper threads, so the cases run side by side.
 TEST(JpegReader, AFileMissingPixelsIsRefusedAndOneHoldingThemAllIsRead)
 {
     QTemporaryDir dir;
@@ -106,13 +106,21 @@ TEST(JpegReader, AFileMissingPixelsIsRefusedAndOneHoldingThemAllIsRead)
         return QImage::fromData(file, "JPG").convertToFormat(QImage::Format_RGBX8888);
     };
     std::vector<std::future<LoadResult>> loads;
+    std::vector<std::future<LoadResult>> previews;
+    const ImageSize box{96, 96};
     for (const Case &c : cases) {
         const QString path = dir.filePath(c.name);
         writeFile(path, c.bytes);
         loads.push_back(std::async(std::launch::async, [path] { return loadImage(path); }));
+        previews.push_back(std::async(std::launch::async, [path, box] { return loadImageScaled(path, box); }));
     }
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name.toStdString());
+        const LoadResult preview = previews[i].get();
+        EXPECT_EQ(bool(preview), cases[i].whole) << preview.reason.toStdString();
+        if (preview) {
+            EXPECT_EQ(preview.image->size(), (ImageSize{96, 72}));
+        }
         const LoadResult loaded = loads[i].get();
         if (cases[i].whole) {
             ASSERT_TRUE(loaded) << loaded.reason.toStdString();
