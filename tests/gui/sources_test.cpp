@@ -522,10 +522,12 @@ TEST_F(LargeSourcesTest, LargePicturesLoadIntoTheViewsAndAgainAfterARestart)
 // Each refusal names the file and its cause; the row and the view keep what they held.
 TEST_F(LargeSourcesTest, APictureThatCannotBeLoadedIsRefusedSayingWhy)
 {
-    // A GIF header asking for 20000 x 20000 pixels, and the large PNG cut short.
+    // A GIF header asking for 20000 x 20000 pixels, and the large PNG and photo cut short.
     QByteArray huge("GIF89a\x20\x4E\x20\x4E\x80\0\0\0\0\0\xFF\xFF\xFF,\0\0\0\0\x20\x4E\x20\x4E\0\x02\x02\x44\x01\0;", 35);
     writeFile(image("huge.gif"), huge);
     writeFile(image("cut.png"), readFile(large(QStringLiteral("square.png"))).left(4000));
+    const QByteArray photo = readFile(large(QStringLiteral("photo.jpg")));
+    writeFile(image("cut.jpg"), photo.left(photo.size() / 2));
     const struct
     {
         QString file;
@@ -534,6 +536,7 @@ TEST_F(LargeSourcesTest, APictureThatCannotBeLoadedIsRefusedSayingWhy)
         {image("huge.gif"), "The image is too large: 20000 x 20000 pixels take 1526 MiB decoded, more than the 1024 MiB "
                             "this program decodes."},
         {image("cut.png"), "The file is damaged or incomplete (unexpected end of file)."},
+        {image("cut.jpg"), "The file is damaged or incomplete (part of the image data is missing)."},
         {image("broken.png"), "The file is not an image of a type this program reads."},
     };
     startOn(image("red.png"));
