@@ -118,7 +118,10 @@ void PathComboBox::createPopup()
     m_tree->setHeaderHidden(true);
     for (int column = 1; column < m_model->columnCount(); ++column)
         m_tree->hideColumn(column);
-    m_tree->setUniformRowHeights(true);
+    // Not uniform row heights: the view would take every row's height from the first row as
+    // measured at one layout, and on the first opening a measure taken before the folders were
+    // read can stay at nothing, leaving a white box that no repaint fills.
+    m_tree->setUniformRowHeights(false);
     m_tree->setAnimated(false);
     m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
