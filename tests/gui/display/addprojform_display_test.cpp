@@ -11,10 +11,12 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 namespace {
@@ -133,3 +135,79 @@ TEST_P(AddProjDropDown, ShowsTheTypedFileOnItsFirstOpening)
 INSTANTIATE_TEST_SUITE_P(Folders, AddProjDropDown,
                          ::testing::Values(FolderCase{"two", 2}, FolderCase{"thousand", 1000}),
                          [](const auto &test) { return std::string(test.param.name); });
+
+namespace {
+
+struct ClickCase
+{
+    const char *name;
+    // Where the click lands, in the dialog's coordinates.
+    std::function<QPoint(AddProjForm &)> target;
+    // What one click must have done.
+    std::function<bool(AddProjForm &)> done;
+};
+
+void PrintTo(const ClickCase &click, std::ostream *out)
+{
+    *out << click.name;
+}
+
+QPoint centreOf(const QWidget *widget)
+{
+    return widget->mapTo(widget->window(), widget->rect().center());
+}
+
+class AddProjCompletionList : public ::testing::TestWithParam<ClickCase>
+{
+};
+
+} // namespace
+
+// While the completion list of the path is open, one click on a button of the dialog closes
+// the list and does what the button does.
+TEST_P(AddProjCompletionList, OneClickClosesTheListAndActs)
+{
+    QTemporaryDir dir;
+    const QString project = QDir::toNativeSeparators(QDir(dir.path()).filePath("Proj.dproj"));
+    touch(project);
+    touch(QDir(dir.path()).filePath("Proj2.dproj"));
+
+    QWidget owner;
+    owner.resize(800, 600);
+    owner.show();
+    AddProjForm form(&owner);
+    form.show();
+    ASSERT_TRUE(waitForFramed(form));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    PathComboBox *box = form.cbWizProjectFile;
+    typeText(project.chopped(4));
+    QTest::qWait(500);
+    typeText(project.right(4));
+    QAbstractItemView *completions = box->lineEdit()->completer()->popup();
+    ASSERT_TRUE(waitFor([&] { return completions->isVisible(); }, 5000)) << "the completion list opens";
+    QTest::qWait(300);
+
+    clickAt(form.mapToGlobal(GetParam().target(form)));
+    const bool done = waitFor([&] { return GetParam().done(form); }, 3000);
+    saveShot(grabScreen(form.frameGeometry().adjusted(-2, -2, 2, 340)),
+             QStringLiteral("addproj-click-%1").arg(QString::fromLatin1(GetParam().name)));
+    EXPECT_FALSE(completions->isVisible()) << "the list closed";
+    EXPECT_TRUE(done) << "one click did not act";
+    box->hidePopup();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, AddProjCompletionList,
+    ::testing::Values(
+        ClickCase{"add", [](AddProjForm &form) { return centreOf(form.btnAdd); },
+                  [](AddProjForm &form) { return !form.isVisible() && form.result() == QDialog::Accepted; }},
+        ClickCase{"cancel", [](AddProjForm &form) { return centreOf(form.btnCancel); },
+                  [](AddProjForm &form) { return !form.isVisible() && form.result() == QDialog::Rejected; }},
+        ClickCase{"arrow",
+                  [](AddProjForm &form) {
+                      const QWidget *box = form.cbWizProjectFile;
+                      return box->mapTo(&form, QPoint(box->width() - 8, box->height() / 2));
+                  },
+                  [](AddProjForm &form) { return form.cbWizProjectFile->isPopupVisible(); }}),
+    [](const auto &test) { return std::string(test.param.name); });
