@@ -66,10 +66,12 @@ QStringList windowProperty(const QWidget &window, const char *property)
         return {};
     }
     const QString text = QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
-    const qsizetype equals = text.indexOf(u'=');
-    if (equals < 0)
+    // "NAME(TYPE) = a, b" or "NAME(TYPE): window id # 0x..."; "NAME:  not found." when unset.
+    static const QRegularExpression line(QStringLiteral("^[^(]+\\([^)]*\\)\\s*[=:]\\s*(.*)$"));
+    const QRegularExpressionMatch match = line.match(text);
+    if (!match.hasMatch())
         return {};
-    QStringList values = text.mid(equals + 1).split(u',', Qt::SkipEmptyParts);
+    QStringList values = match.captured(1).split(u',', Qt::SkipEmptyParts);
     for (QString &value : values)
         value = value.trimmed();
     return values;
