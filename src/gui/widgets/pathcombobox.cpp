@@ -193,9 +193,11 @@ void PathComboBox::passOnClickOutsideCompletionList(const QMouseEvent &press)
     QWindow *handle = window()->windowHandle();
     if (!target || target->window() != window() || !handle)
         return;
+    // Delivered at once, before the release of the same click can arrive.
     const QPointF local = handle->mapFromGlobal(global);
-    QCoreApplication::postEvent(handle, new QMouseEvent(QEvent::MouseButtonPress, local, local, global, press.button(),
-                                                        press.buttons(), press.modifiers(), press.pointingDevice()));
+    QMouseEvent again(QEvent::MouseButtonPress, local, local, global, press.button(), press.buttons(),
+                      press.modifiers(), press.pointingDevice());
+    QCoreApplication::sendEvent(handle, &again);
 }
 
 void PathComboBox::hidePopup()

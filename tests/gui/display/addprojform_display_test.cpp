@@ -84,7 +84,8 @@ TEST_P(AddProjDropDown, ShowsTheTypedFileOnItsFirstOpening)
 
     // As a hand types: the folder is read while the name is still being typed.
     typeText(project.chopped(4));
-    QTest::qWait(500);
+    const QModelIndex folder = box->model()->index(root.filePath("projects"));
+    ASSERT_TRUE(waitFor([&] { return box->model()->rowCount(folder) == GetParam().projectFiles; }));
     typeText(project.right(4));
     ASSERT_TRUE(waitFor([&] { return box->currentText() == project; }));
     QAbstractItemView *completions = box->lineEdit()->completer()->popup();
@@ -182,7 +183,8 @@ TEST_P(AddProjCompletionList, OneClickClosesTheListAndActs)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     PathComboBox *box = form.cbWizProjectFile;
     typeText(project.chopped(4));
-    QTest::qWait(500);
+    const QModelIndex folder = box->model()->index(dir.path());
+    ASSERT_TRUE(waitFor([&] { return box->model()->rowCount(folder) == 2; }));
     typeText(project.right(4));
     QAbstractItemView *completions = box->lineEdit()->completer()->popup();
     ASSERT_TRUE(waitFor([&] { return completions->isVisible(); }, 5000)) << "the completion list opens";

@@ -51,11 +51,6 @@ void saveShot(const QImage &image, const QString &name)
     image.save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
-QRect frameOnScreen(const QWidget &window)
-{
-    return window.frameGeometry();
-}
-
 QStringList windowProperty(const QWidget &window, const char *property)
 {
     QProcess xprop;

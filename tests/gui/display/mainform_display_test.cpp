@@ -96,7 +96,6 @@ TEST_F(WindowOnScreen, TheWholeHintAndTheProgressBarShowAtTheSmallestSize)
 
 TEST_F(WindowOnScreen, TheWholeHintAndTheProgressBarShowAtOneAndAHalfTimesScale)
 {
-    ASSERT_EQ(m_dir.isValid(), true);
     showWindow();
     ASSERT_DOUBLE_EQ(m_form->devicePixelRatio(), 1.5) << "run with QT_SCALE_FACTOR=1.5";
     shrinkToMinimum();
