@@ -125,9 +125,10 @@ void PathComboBox::createPopup()
     m_tree->setHeaderHidden(true);
     for (int column = 1; column < m_model->columnCount(); ++column)
         m_tree->hideColumn(column);
-    // Not uniform row heights: the view would take every row's height from the first row as
-    // measured at one layout, and on the first opening a measure taken before the folders were
-    // read can stay at nothing, leaving a white box that no repaint fills.
+    // Not uniform row heights: the view would give every row the height of the first row as
+    // measured at one layout, and on the first opening after a typed path that measure can come
+    // out as no height at all; every row then has none, and the box stays white whatever is done
+    // to it. Rows measured each by itself are always there.
     m_tree->setUniformRowHeights(false);
     m_tree->setAnimated(false);
     m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
