@@ -260,23 +260,31 @@ TEST(AddProjForm, TheDropDownShowsTheTypedFileWhileItsFoldersAreStillBeingRead)
         ++turn;
         return model->rowCount(many) == 1001 && model->rowCount(deep) == 1001;
     }));
-    QTest::qWait(100); // the last sort and paint
 
-    // What the screen shows: the typed file's row highlighted, and painted rows above it.
-    const QRect row = tree->visualRect(tree->currentIndex());
+    // What the screen shows once the last sort has been painted, however busy the machine: the
+    // typed file's row highlighted, and painted rows above it.
+    const QPoint offset = tree->viewport()->mapTo(tree->window(), QPoint(0, 0));
+    const QColor highlight = tree->palette().color(QPalette::Active, QPalette::Highlight);
+    QRect row;
+    QImage shown;
+    QColor painted;
+    const auto highlighted = [&] {
+        row = tree->visualRect(tree->currentIndex());
+        shown = onScreen(tree);
+        // The row runs on under the scroll bar; its visible end holds no text.
+        const QRect rowOnScreen = row.intersected(tree->viewport()->rect()).translated(offset);
+        if (rowOnScreen.isEmpty())
+            return false;
+        painted = QColor(shown.pixel(rowOnScreen.right() - 2, rowOnScreen.center().y()));
+        // The style shades the highlight a little.
+        return std::abs(painted.red() - highlight.red()) + std::abs(painted.green() - highlight.green())
+                   + std::abs(painted.blue() - highlight.blue())
+               <= 24;
+    };
+    EXPECT_TRUE(waitFor(highlighted, 3000)) << "the current row is painted highlighted, not "
+                                            << painted.name().toStdString();
     ASSERT_TRUE(row.top() >= 0 && row.bottom() < tree->viewport()->height())
         << row.y() << " of " << tree->viewport()->height();
-    const QImage shown = onScreen(tree);
-    const QPoint offset = tree->viewport()->mapTo(tree->window(), QPoint(0, 0));
-    // The row runs on under the scroll bar; its visible end holds no text.
-    const QRect rowOnScreen = row.intersected(tree->viewport()->rect()).translated(offset);
-    const QColor highlight = tree->palette().color(QPalette::Active, QPalette::Highlight);
-    // The style shades the highlight a little.
-    const QColor painted(shown.pixel(rowOnScreen.right() - 2, rowOnScreen.center().y()));
-    EXPECT_LE(std::abs(painted.red() - highlight.red()) + std::abs(painted.green() - highlight.green())
-                  + std::abs(painted.blue() - highlight.blue()),
-              24)
-        << "the current row is painted highlighted, not " << painted.name().toStdString();
     const QRect above(offset, QSize(tree->viewport()->width(), row.top()));
     EXPECT_GT(darkPixels(shown, above), 100) << "the rows above it are painted";
 }

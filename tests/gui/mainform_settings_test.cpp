@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -356,10 +357,13 @@ TEST_F(StartUpShutDownTest, AWindowBiggerThanItsScreenOpensWithinTheWorkArea)
         EXPECT_TRUE(area.contains(m_form->frameGeometry())) << "the whole window, frame included";
         EXPECT_EQ(m_form->frameGeometry().height(), area.height());
         EXPECT_EQ(m_form->frameGeometry().width(), std::min(c.saved.width(), area.width()));
-        for (QWidget *part : {static_cast<QWidget *>(f.PB()), static_cast<QWidget *>(f.hintLabel())}) {
+        for (QWidget *part : {static_cast<QWidget *>(f.PB()), static_cast<QWidget *>(f.hintArea())}) {
             const QRect shown(part->mapToGlobal(QPoint()), part->size());
             EXPECT_TRUE(area.contains(shown)) << part->objectName().toStdString();
         }
+        // What of the help text does not fit is reached by scrolling it.
+        const QScrollBar *scroll = f.hintArea()->verticalScrollBar();
+        EXPECT_GE(scroll->maximum() + f.hintArea()->viewport()->height(), f.hintLabel()->height());
         m_form.reset();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hintarea.h"
 #include "mainform.h"
 
 // The window's components and state as the tests observe and drive them.
@@ -67,6 +68,7 @@ struct MainFormTestAccess
     TrackBar *cbCompression() { return form.cbCompression; }
     SpinEdit *cb2xWidth() { return form.cb2xWidth; }
     QLabel *hintLabel() { return form.hintLabel; }
+    HintArea *hintArea() { return form.hintArea; }
     ProgressBar *PB() { return form.PB; }
     ThumbnailStrip *thumbnailStrip() { return form.thumbnailStrip; }
 

@@ -7,6 +7,7 @@
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QKeySequence>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
@@ -91,9 +92,35 @@ void HelpWindow::showPage(const QUrl &url)
     // Asking again for the page on show must not add a step that Back would only repeat.
     if (url != currentUrl())
         m_browser->setSource(url);
+    if (!isVisible())
+        placeOverOwner();
     show();
     raise();
     activateWindow();
+}
+
+void HelpWindow::placeOverOwner()
+{
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible() || isMaximized())
+        return;
+    // Until this window has been framed once, the owner's frame stands for its own; a window's
+    // position is that of its frame.
+    const QRect ownerFrame = owner->frameGeometry();
+    const QRect ownerInside = owner->geometry();
+    const QMargins estimate(ownerInside.left() - ownerFrame.left(), ownerInside.top() - ownerFrame.top(),
+                            ownerFrame.right() - ownerInside.right(), ownerFrame.bottom() - ownerInside.bottom());
+    const QSize outer = testAttribute(Qt::WA_WState_Created) && frameGeometry() != geometry()
+                            ? frameGeometry().size()
+                            : size().grownBy(estimate);
+    QPoint topLeft = ownerFrame.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    // Kept on the owner's screen, title bar first.
+    if (const QScreen *screen = owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - outer.width())));
+        topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - outer.height())));
+    }
+    move(topLeft);
 }
 
 QUrl HelpWindow::currentUrl() const

@@ -31,13 +31,15 @@ class HelpWindow : public QMainWindow
 public:
     HelpWindow(QHelpEngine &engine, const QUrl &contentsPage, QWidget *parent = nullptr);
 
-    // Shows the page (and the anchor it names), raises the window and keeps it in history.
+    // Shows the page (and the anchor it names), raises the window and keeps it in history. A
+    // window that was hidden opens centred over its owner's window, as a dialog does.
     void showPage(const QUrl &url);
     QUrl currentUrl() const;
     HelpBrowser *browser() const { return m_browser; }
 
 private:
     void selectInContents(const QUrl &url);
+    void placeOverOwner();
 
     QHelpEngine &m_engine;
     QUrl m_contentsPage;

@@ -21,6 +21,7 @@ class ColorComboBox;
 class Dialogs;
 class HelpRouter;
 class IdleUpdater;
+class HintArea;
 class ImageComboBox;
 class ImageView;
 class LayoutGroup;
@@ -89,6 +90,8 @@ private:
     void importLegacyProject(const LegacyProject &project);
     void applyWindowPlacement(const WindowPlacement &placement);
     void placeWindow();
+    // Lets the help text scroll by as much as the window's minimum would pass the screen.
+    void fitHintToScreen();
 
     // Runs a handler at an event boundary: errors go to the default error dialog.
     void guarded(const std::function<void()> &handler);
@@ -227,6 +230,7 @@ private:
     TrackBar *cbCompression = nullptr;
     SpinEdit *cb2xWidth = nullptr;
     QLabel *hintLabel = nullptr;
+    HintArea *hintArea = nullptr;
     ProgressBar *PB = nullptr;
     ThumbnailStrip *thumbnailStrip = nullptr;
 

@@ -5,6 +5,7 @@
 #include "boundcheckbox.h"
 #include "colorcombobox.h"
 #include "glyph.h"
+#include "hintarea.h"
 #include "idleupdater.h"
 #include "imagecombobox.h"
 #include "imageview.h"
@@ -74,20 +75,9 @@ Ribbon QToolButton { border: 1px solid transparent; border-radius: 4px; padding:
 Ribbon QToolButton:hover { background: #FCE7D3; border-color: #F2B27A; }
 Ribbon QToolButton:pressed, Ribbon QToolButton:checked { background: #F8D2AE; border-color: #E8740C; }
 LayoutGroup { background: #F9FAFB; border: 1px solid #D5DCE4; border-radius: 4px; }
+#hintArea, #hintArea > QWidget { background: transparent; }
 QLabel#hintLabel { background: #FFFFCE; border: 1px solid #E8E2A8; border-radius: 4px; padding: 3px 6px; }
 )";
-
-// The help text has a fixed place: it takes the height the other items leave and neither
-// widens the column nor squeezes the items above it to fit its wrapped lines.
-class HelpLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-    bool hasHeightForWidth() const override { return false; }
-    QSize sizeHint() const override { return QSize(0, 92); }
-    QSize minimumSizeHint() const override { return QSize(0, 92); }
-};
 
 QWidget *captionAbove(const QString &caption, QWidget *editor, QWidget *parent)
 {
@@ -287,13 +277,15 @@ void MainForm::composeLayout()
                        Qt::AlignRight);
     column->addWidget(layGroupProjectOptions);
 
-    // The help text takes the height that is left; the progress bar stays at the bottom.
-    hintLabel = new HelpLabel(HelpLines.join(u'\n'), left);
+    // The help text takes the height that is left, never less than its lines need (where the
+    // screen allows); the progress bar stays at the bottom.
+    hintLabel = new QLabel(HelpLines.join(u'\n'), left);
     hintLabel->setObjectName(QStringLiteral("hintLabel"));
     hintLabel->setWordWrap(true);
     hintLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    hintLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    column->addWidget(hintLabel, 1);
+    hintArea = new HintArea(hintLabel, left);
+    hintArea->setObjectName(QStringLiteral("hintArea"));
+    column->addWidget(hintArea, 1);
 
     PB = new ProgressBar(left);
     PB->setObjectName(QStringLiteral("PB"));

@@ -3,6 +3,7 @@
 #include "mainform.h"
 
 #include "error.h"
+#include "hintarea.h"
 #include "inifile.h"
 #include "settings.h"
 #include "windowfit.h"
@@ -10,6 +11,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLayout>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -117,8 +119,32 @@ void MainForm::applyWindowPlacement(const WindowPlacement &placement)
     resize(m_outerSize->shrunkBy(frameMargins(*this)));
 }
 
+void MainForm::fitHintToScreen()
+{
+    const QScreen *monitor = screen();
+    if (!monitor)
+        return;
+    // The layouts between the help text and the window are laid out from the bottom up at once,
+    // so the window's minimum counts the text's new one before the window is placed.
+    const auto layOut = [this] {
+        for (QWidget *widget = hintArea->parentWidget(); widget; widget = widget->parentWidget()) {
+            if (widget->layout())
+                widget->layout()->activate();
+            if (widget == this)
+                break;
+        }
+    };
+    hintArea->setShortfall(0);
+    layOut();
+    const QMargins margins = frameMargins(*this);
+    const int outerMinimum = minimumSizeHint().height() + margins.top() + margins.bottom();
+    hintArea->setShortfall(outerMinimum - monitor->availableGeometry().height());
+    layOut();
+}
+
 void MainForm::placeWindow()
 {
+    fitHintToScreen();
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
     QScreen *monitor = screen();

@@ -1,5 +1,7 @@
 #include "pathcombobox.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
@@ -7,10 +9,12 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <functional>
 
@@ -74,6 +78,9 @@ PathComboBox::PathComboBox(QWidget *parent) : QComboBox(parent)
     auto *completer = new QCompleter(m_model, this);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     lineEdit()->setCompleter(completer);
+    // Installed after the completer's own filter, so it sees the list's clicks first.
+    m_completionList = completer->popup();
+    m_completionList->installEventFilter(this);
 }
 
 void PathComboBox::setNameFilters(const QStringList &filters)
@@ -118,7 +125,11 @@ void PathComboBox::createPopup()
     m_tree->setHeaderHidden(true);
     for (int column = 1; column < m_model->columnCount(); ++column)
         m_tree->hideColumn(column);
-    m_tree->setUniformRowHeights(true);
+    // Not uniform row heights: the view would give every row the height of the first row as
+    // measured at one layout, and on the first opening after a typed path that measure can come
+    // out as no height at all; every row then has none, and the box stays white whatever is done
+    // to it. Rows measured each by itself are always there.
+    m_tree->setUniformRowHeights(false);
     m_tree->setAnimated(false);
     m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -172,6 +183,24 @@ void PathComboBox::revealCurrent()
     m_inReveal = false;
 }
 
+void PathComboBox::passOnClickOutsideCompletionList(const QMouseEvent &press)
+{
+    // The open list holds the pointer, so a click beside it reaches the list alone, which only
+    // closes. The click then goes on to what it was meant for in this window: a button acts at
+    // once rather than at a second click. Other windows stay out of it, as a modal dialog wants.
+    m_completionList->hide();
+    const QPointF global = press.globalPosition();
+    QWidget *target = QApplication::widgetAt(global.toPoint());
+    QWindow *handle = window()->windowHandle();
+    if (!target || target->window() != window() || !handle)
+        return;
+    // Delivered at once, before the release of the same click can arrive.
+    const QPointF local = handle->mapFromGlobal(global);
+    QMouseEvent again(QEvent::MouseButtonPress, local, local, global, press.button(), press.buttons(),
+                      press.modifiers(), press.pointingDevice());
+    QCoreApplication::sendEvent(handle, &again);
+}
+
 void PathComboBox::hidePopup()
 {
     m_revealing = false;
@@ -181,6 +210,11 @@ void PathComboBox::hidePopup()
 
 bool PathComboBox::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_completionList && event->type() == QEvent::MouseButtonPress
+        && !m_completionList->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+        passOnClickOutsideCompletionList(*static_cast<QMouseEvent *>(event));
+        return true;
+    }
     if (m_tree && watched == m_tree && event->type() == QEvent::KeyPress) {
         m_revealing = false;
         const auto *key = static_cast<QKeyEvent *>(event);

@@ -4,7 +4,9 @@
 #include <QStringList>
 
 class QFileSystemModel;
+class QAbstractItemView;
 class QFrame;
+class QMouseEvent;
 class QModelIndex;
 class QTreeView;
 
@@ -41,6 +43,7 @@ protected:
 
 private:
     void createPopup();
+    void passOnClickOutsideCompletionList(const QMouseEvent &press);
     void placePopup();
     // Shows the tree's current item, its folders expanded; again after every layout of the
     // tree, as the folders read in the background fill in beside it and push it away, until
@@ -48,6 +51,7 @@ private:
     void revealCurrent();
 
     QFileSystemModel *m_model = nullptr;
+    QAbstractItemView *m_completionList = nullptr;
     QFrame *m_popup = nullptr;
     QTreeView *m_tree = nullptr;
     int m_popupWidth = 371;

@@ -1,0 +1,118 @@
+#include "display.h"
+
+#include "waitfor.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+QImage grabScreen(const QRect &area)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    // The root window holds what every window shows, frames and popups included.
+    const qreal ratio = screen->devicePixelRatio();
+    QImage image = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    // Back to the widgets' coordinates under a display scale.
+    if (ratio != 1.0)
+        image = image.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+int darkPixels(const QImage &image, const QRect &area)
+{
+    int dark = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    }
+    return dark;
+}
+
+int darkPixels(const QImage &image)
+{
+    return darkPixels(image, image.rect());
+}
+
+void saveShot(const QImage &image, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("GLIMMERIX_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    image.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+QStringList windowProperty(const QWidget &window, const char *property)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
+                                          QString::fromLatin1(property)});
+    if (!xprop.waitForFinished(10000) || xprop.exitCode() != 0) {
+        ADD_FAILURE() << "xprop failed: " << xprop.readAllStandardError().toStdString();
+        return {};
+    }
+    const QString text = QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
+    // "NAME(TYPE) = a, b" or "NAME(TYPE): window id # 0x..."; "NAME:  not found." when unset.
+    static const QRegularExpression line(QStringLiteral("^[^(]+\\([^)]*\\)\\s*[=:]\\s*(.*)$"));
+    const QRegularExpressionMatch match = line.match(text);
+    if (!match.hasMatch())
+        return {};
+    QStringList values = match.captured(1).split(u',', Qt::SkipEmptyParts);
+    for (QString &value : values)
+        value = value.trimmed();
+    return values;
+}
+
+namespace {
+
+void xdotool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    // The program handles each key and click as it arrives, as it does for a user's.
+    if (!tool.waitForStarted(10000) || !waitFor([&] { return tool.state() == QProcess::NotRunning; })
+        || tool.exitCode() != 0)
+        ADD_FAILURE() << "xdotool " << arguments.join(u' ').toStdString() << " failed: "
+                      << tool.readAllStandardError().toStdString();
+}
+
+} // namespace
+
+void clickAt(const QPoint &global)
+{
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    xdotool({QStringLiteral("mousemove"), QString::number(qRound(global.x() * ratio)),
+             QString::number(qRound(global.y() * ratio))});
+    // Let the program see the pointer arrive before the button goes down, as with a hand.
+    QTest::qWait(50);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void pressKeys(const QString &keys)
+{
+    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + keys.split(u' '));
+}
+
+bool waitForFramed(QWidget &window)
+{
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    // The frame arrives from the window manager after the window is mapped.
+    const bool framed = waitFor([&] { return window.frameGeometry() != window.geometry(); }, 5000);
+    QTest::qWait(200);
+    return framed;
+}
+
+void typeText(const QString &text)
+{
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+}
