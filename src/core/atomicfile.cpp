@@ -95,8 +95,9 @@ public:
     }
 
     // Everything but the rename: false when the file was written in place instead, and is
-    // done. With `sync`, the new file's data reach the disk before this returns.
-    bool stage(const AtomicWriteOptions &options, bool sync)
+    // done. The new file's data reach the disk before this returns, so that the name never
+    // stands for a file whose data a power cut could still take.
+    bool stage(const AtomicWriteOptions &options)
     {
         struct stat existing = {};
         const bool exists = ::stat(m_nativeTarget.constData(), &existing) == 0;
@@ -135,13 +136,14 @@ public:
             fail(reasonOf(errno) + u'.');
         if (const int error = writeAll(fd, m_bytes))
             fail(reasonOf(error) + u'.');
-        if (sync && ::fdatasync(fd) != 0)
+        if (::fdatasync(fd) != 0)
             fail(reasonOf(errno) + u'.');
         return true;
     }
 
-    // Renames the staged file over the target.
-    void publish()
+    // Renames the staged file over the target, then makes the folder's entry durable unless
+    // the caller does that once for many files.
+    void publish(FolderSync folderSync)
     {
         if (m_temporary.path.isEmpty()) {
             if (const int error = nameTemporaryFile(m_temporary, m_target))
@@ -150,6 +152,10 @@ public:
         if (::rename(m_temporary.path.constData(), m_nativeTarget.constData()) != 0)
             fail(reasonOf(errno) + u'.');
         m_temporary.path.clear();
+        if (folderSync == FolderSync::Now) {
+            if (const int error = syncFolder(m_folder))
+                fail(QStringLiteral("The folder \"%1\" cannot be synced: %2.").arg(m_folder, reasonOf(error)));
+        }
     }
 
     ~Writer() { discardTemporary(); }
@@ -196,7 +202,7 @@ private:
 StagedFile::StagedFile(const QString &path, const QByteArray &bytes)
     : m_path(path), m_writer(std::make_unique<Writer>(path, bytes))
 {
-    m_writer->stage({}, true);
+    m_writer->stage({});
 }
 
 StagedFile::StagedFile(StagedFile &&) noexcept = default;
@@ -204,17 +210,17 @@ StagedFile &StagedFile::operator=(StagedFile &&) noexcept = default;
 // An unpublished file goes with its writer.
 StagedFile::~StagedFile() = default;
 
-void StagedFile::publish()
+void StagedFile::publish(FolderSync folderSync)
 {
     if (!m_writer)
         throw Error(QStringLiteral("Cannot create file \"%1\". It was put in place already.").arg(m_path));
     const std::unique_ptr<Writer> writer = std::move(m_writer);
-    writer->publish();
+    writer->publish(folderSync);
 }
 
 void writeFileAtomically(const QString &path, const QByteArray &bytes, const AtomicWriteOptions &options)
 {
     StagedFile::Writer writer(path, bytes);
-    if (writer.stage(options, false))
-        writer.publish();
+    if (writer.stage(options))
+        writer.publish(FolderSync::Now);
 }

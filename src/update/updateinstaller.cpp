@@ -10,6 +10,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -143,6 +144,14 @@ UpdateInstaller::Outcome UpdateInstaller::install(const QString &archivePath) co
             return outcome;
         }
         installed.append(file.name);
+    }
+    // The new names last through a power cut only once the folder is synced.
+    if (const int error = syncFolder(m_targetFolder)) {
+        outcome.reason = QStringLiteral("the folder \"%1\" cannot be synced: %2 (already replaced: %3)")
+                             .arg(m_targetFolder, QString::fromLocal8Bit(std::strerror(error)),
+                                  installed.join(QStringLiteral(", ")));
+        outcome.partial = true;
+        return outcome;
     }
     outcome.installed = installed;
     return outcome;

@@ -1,6 +1,8 @@
 #include "atomicfile.h"
 #include "error.h"
+#include "asnobody.h"
 #include "printers.h"
+#include "syncspy.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -95,4 +97,50 @@ TEST(AtomicFile, AStagedFileAppearsOnlyWhenPublished)
     }
     EXPECT_EQ(readFile(path), "old") << "a file dropped unpublished leaves the target as it was";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"a.png", "b.png"})) << "and no temporary file";
+}
+
+// A power cut must leave the old file or the new one, never an empty one under the new name:
+// each file's data reach the disk before it takes its name, and its folder's entry after.
+TEST(AtomicFile, SyncsTheDataBeforeTheFileTakesItsNameAndTheFolderAfter)
+{
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).canonicalPath();
+    // A file made without a name takes a temporary one first, where the file system has them.
+    const auto expected = [&](const QStringList &events, const QString &path) {
+        QStringList sequence{QStringLiteral("sync temporary file")};
+        if (events.contains(QStringLiteral("link temporary")))
+            sequence << QStringLiteral("link temporary");
+        return sequence << QStringLiteral("rename ") + path << QStringLiteral("sync folder ") + folder;
+    };
+    const QString path = folder + QStringLiteral("/Proj.dproj");
+    for (const bool exists : {false, true}) {
+        SCOPED_TRACE(exists ? "replaced" : "new");
+        if (exists)
+            writeFile(path, "old");
+        const SyncSpy spy;
+        writeFileAtomically(path, "new");
+        EXPECT_EQ(spy.events(), expected(spy.events(), path));
+    }
+    {
+        const SyncSpy spy;
+        StagedFile staged(folder + QStringLiteral("/a.png"), "png");
+        EXPECT_EQ(spy.events(), QStringList{QStringLiteral("sync temporary file")}) << "synced while staged";
+        staged.publish();
+        EXPECT_EQ(spy.events(), expected(spy.events(), folder + QStringLiteral("/a.png")));
+    }
+    // Written in place where the folder takes no new files, the file itself is synced.
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+    if (const std::optional<UserIds> nobody = nobodyIds()) {
+        ASSERT_EQ(chown(QFile::encodeName(path).constData(), nobody->uid, nobody->gid), 0);
+    }
+    const std::optional<QString> events = runAsNobody([&] {
+        const SyncSpy spy;
+        writeFileAtomically(path, "in place", {.keepOwnerOrWriteInPlace = true});
+        return spy.events().join(u'|');
+    });
+    if (!events)
+        GTEST_SKIP() << "writing in place is shown as nobody, which needs root";
+    EXPECT_EQ(readFile(path), "in place");
+    EXPECT_TRUE(events->split(u'|').contains(QStringLiteral("sync file ") + path)) << events->toStdString();
+    EXPECT_FALSE(events->contains(QStringLiteral("rename"))) << events->toStdString();
 }
