@@ -9,10 +9,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 #include <optional>
 
+#include <acl/libacl.h>
 #include <fcntl.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +65,48 @@ std::optional<QByteArray> readAll(int fd)
             return bytes;
         bytes.append(buffer, n);
         at += n;
+    }
+}
+
+struct AclFree
+{
+    void operator()(void *object) const { acl_free(object); }
+};
+using AccessList = std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree>;
+
+// The file's access control list; none where the file system keeps only the mode. A list
+// that holds the mode alone is read all the same, so that it is set exactly as it was.
+std::optional<AccessList> accessListOf(const QByteArray &path)
+{
+    AccessList acl(acl_get_file(path.constData(), ACL_TYPE_ACCESS));
+    if (!acl)
+        return std::nullopt;
+    return acl;
+}
+
+// Copies the extended attributes the file system lets this user set: a user's tags and the
+// like. Others (a security label only the system may set) stay behind without a word, as
+// with any copy; the access control list is set apart.
+void copyExtendedAttributes(const QByteArray &from, int to)
+{
+    const ssize_t size = ::listxattr(from.constData(), nullptr, 0);
+    if (size <= 0)
+        return;
+    QByteArray names(size, '\0');
+    const ssize_t got = ::listxattr(from.constData(), names.data(), size_t(names.size()));
+    if (got <= 0)
+        return;
+    names.truncate(got);
+    for (const QByteArray &name : names.split('\0')) {
+        if (name.isEmpty() || name.startsWith("system.posix_acl_"))
+            continue;
+        const ssize_t length = ::getxattr(from.constData(), name.constData(), nullptr, 0);
+        if (length < 0)
+            continue;
+        QByteArray value(length, '\0');
+        const ssize_t read = ::getxattr(from.constData(), name.constData(), value.data(), size_t(value.size()));
+        if (read >= 0)
+            ::fsetxattr(to, name.constData(), value.constData(), size_t(read), 0);
     }
 }
 
@@ -131,9 +178,26 @@ public:
             writeInPlace(QStringLiteral("Its owner and group cannot be given to a new file (%1)").arg(reasonOf(error)));
             return false;
         }
-        // The permission bits only, as a change of content clears set-ID bits anyway.
-        if (exists && ::fchmod(fd, existing.st_mode & 0777) != 0)
-            fail(reasonOf(errno) + u'.');
+        if (exists) {
+            // The access control list, where there is one, is the whole of the file's access:
+            // setting the mode instead would turn a named user's or group's rights, through
+            // the mask, into the group's.
+            if (const std::optional<AccessList> acl = accessListOf(m_nativeTarget)) {
+                if (acl_set_fd(fd, acl->get()) != 0) {
+                    const QString why = QStringLiteral("Its access control list cannot be given to a new file (%1)")
+                                            .arg(reasonOf(errno));
+                    if (!options.keepOwnerOrWriteInPlace)
+                        fail(why + u'.');
+                    discardTemporary();
+                    writeInPlace(why);
+                    return false;
+                }
+            } else if (::fchmod(fd, existing.st_mode & 0777) != 0) {
+                // The permission bits only, as a change of content clears set-ID bits anyway.
+                fail(reasonOf(errno) + u'.');
+            }
+            copyExtendedAttributes(m_nativeTarget, fd);
+        }
         if (const int error = writeAll(fd, m_bytes))
             fail(reasonOf(error) + u'.');
         if (::fdatasync(fd) != 0)

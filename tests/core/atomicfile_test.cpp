@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <acl/libacl.h>
 #include <fcntl.h>
+#include <sys/acl.h>
+#include <sys/xattr.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -143,4 +146,51 @@ TEST(AtomicFile, SyncsTheDataBeforeTheFileTakesItsNameAndTheFolderAfter)
     EXPECT_EQ(readFile(path), "in place");
     EXPECT_TRUE(events->split(u'|').contains(QStringLiteral("sync file ") + path)) << events->toStdString();
     EXPECT_FALSE(events->contains(QStringLiteral("rename"))) << events->toStdString();
+}
+
+namespace {
+
+// The file's access control list in its long text form, or empty.
+QString accessList(const QString &path)
+{
+    const acl_t acl = acl_get_file(QFile::encodeName(path).constData(), ACL_TYPE_ACCESS);
+    if (!acl)
+        return {};
+    char *text = acl_to_any_text(acl, nullptr, ',', 0);
+    const QString result = QString::fromUtf8(text);
+    acl_free(text);
+    acl_free(acl);
+    return result;
+}
+
+} // namespace
+
+// Whoever replaces a file, its access stays exactly as it was: a named user keeps its entry
+// and the group does not gain the mask's write access.
+TEST(AtomicFile, AReplacedFileKeepsItsAccessControlListAndAttributes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Proj.dproj"));
+    const QByteArray native = QFile::encodeName(path);
+    const QString list = QStringLiteral("user::rw-,user:daemon:rw-,group::r--,mask::rw-,other::---");
+    for (const AtomicWriteOptions options : {AtomicWriteOptions{}, AtomicWriteOptions{true, true}}) {
+        writeFile(path, "old");
+        const acl_t acl = acl_from_text(list.toUtf8().constData());
+        ASSERT_NE(acl, nullptr);
+        const int set = acl_set_file(native.constData(), ACL_TYPE_ACCESS, acl);
+        acl_free(acl);
+        if (set != 0)
+            GTEST_SKIP() << "the test folder's file system takes no access control lists: " << strerror(errno);
+        const bool attributes = setxattr(native.constData(), "user.glimmerix.note", "kept", 4, 0) == 0;
+
+        writeFileAtomically(path, "new", options);
+
+        EXPECT_EQ(readFile(path), "new");
+        EXPECT_EQ(accessList(path), list);
+        if (attributes) {
+            char value[16] = {};
+            EXPECT_EQ(getxattr(native.constData(), "user.glimmerix.note", value, sizeof value), 4);
+            EXPECT_STREQ(value, "kept");
+        }
+    }
 }
