@@ -111,11 +111,15 @@ void copyExtendedAttributes(const QByteArray &from, int to)
 }
 
 // Sets the content of the open file to the bytes and reads it back; the reason when that fails.
+// The file is emptied first, so a write cut short leaves a strict prefix of the new content,
+// which never passes for a whole document, and never new content followed by old.
 std::optional<QString> replaceContent(int fd, const QByteArray &bytes)
 {
+    if (::ftruncate(fd, 0) != 0)
+        return reasonOf(errno);
     if (const int error = writeAll(fd, bytes, 0))
         return reasonOf(error);
-    if (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0)
+    if (::fsync(fd) != 0)
         return reasonOf(errno);
     const std::optional<QByteArray> back = readAll(fd);
     if (!back)

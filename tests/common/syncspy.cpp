@@ -37,13 +37,18 @@ QString shown(const char *path)
     return name.contains(QStringLiteral(".glimmerix-")) ? QStringLiteral("temporary") : name;
 }
 
+QString pathOf(int fd)
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buffer, sizeof buffer);
+    return n > 0 ? QFile::decodeName(QByteArray(buffer, n)) : QStringLiteral("?");
+}
+
 void recordSync(int fd)
 {
     if (!recording)
         return;
-    char buffer[4096];
-    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buffer, sizeof buffer);
-    const QString path = n > 0 ? QFile::decodeName(QByteArray(buffer, n)) : QStringLiteral("?");
+    const QString path = pathOf(fd);
     struct stat status = {};
     if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
         record(QStringLiteral("sync folder ") + path);
@@ -88,6 +93,22 @@ int fdatasync(int fd)
     recordSync(fd);
     static const auto real = next<int (*)(int)>("fdatasync");
     return real(fd);
+}
+
+int ftruncate(int fd, off_t length) noexcept
+{
+    if (recording)
+        record(QStringLiteral("truncate %1 to %2").arg(pathOf(fd)).arg(length));
+    static const auto real = next<int (*)(int, off_t)>("ftruncate");
+    return real(fd, length);
+}
+
+ssize_t pwrite(int fd, const void *data, size_t size, off_t at)
+{
+    if (recording)
+        record(QStringLiteral("write %1 at %2").arg(pathOf(fd)).arg(at));
+    static const auto real = next<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite");
+    return real(fd, data, size, at);
 }
 
 int rename(const char *from, const char *to) noexcept

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -147,7 +148,11 @@ TEST(AtomicFile, SyncsTheDataBeforeTheFileTakesItsNameAndTheFolderAfter)
     if (!events)
         GTEST_SKIP() << "writing in place is shown as nobody, which needs root";
     EXPECT_EQ(readFile(path), "in place");
-    EXPECT_TRUE(events->split(u'|').contains(QStringLiteral("sync file ") + path)) << events->toStdString();
+    // Cut short at any point, the file is a strict prefix of the new content: never whole
+    // (never well-formed, for a document), never new content ahead of old.
+    const QStringList changes = events->split(u'|').filter(QRegularExpression(QStringLiteral("^(truncate|write|sync)")));
+    EXPECT_EQ(changes, (QStringList{QStringLiteral("truncate %1 to 0").arg(path), QStringLiteral("write %1 at 0").arg(path),
+                                    QStringLiteral("sync file ") + path}));
     EXPECT_FALSE(events->contains(QStringLiteral("rename"))) << events->toStdString();
 }
 
