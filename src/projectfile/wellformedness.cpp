@@ -52,6 +52,20 @@ QString withNamesQtKnows(const QString &document)
     return mapped;
 }
 
+QString codeOf(QChar c)
+{
+    return QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// A control character is shown as its code: raw, it shows as nothing or moves the text about.
+QString withControlsAsCodes(const QString &text)
+{
+    QString shown;
+    for (const QChar c : text)
+        shown += c.category() == QChar::Other_Control ? codeOf(c) : QString(c);
+    return shown;
+}
+
 } // namespace
 
 std::optional<XmlFault> firstWellFormednessFault(const QString &document)
@@ -92,7 +106,12 @@ std::optional<XmlFault> firstWellFormednessFault(const QString &document)
             const QString original = pair ? document.mid(at - 1, 2) : document.mid(at, 1);
             reason.replace(QStringLiteral("'") + mapped.at(at) + QStringLiteral("'"), QStringLiteral("'%1'").arg(original));
         }
-        return XmlFault{reason, reader.characterOffset()};
+        // A control character it quotes as nothing at all; its code says which it was.
+        if (at >= 0 && at < document.size() && document.at(at).category() == QChar::Other_Control) {
+            reason.replace(QStringLiteral("''"), codeOf(document.at(at)));
+            reason.replace(QStringLiteral("'") + document.at(at) + QStringLiteral("'"), codeOf(document.at(at)));
+        }
+        return XmlFault{withControlsAsCodes(reason), reader.characterOffset()};
     }
     return std::nullopt;
 }
