@@ -44,6 +44,22 @@ TEST(WellFormedness, NamesFollowTheFifthEdition)
     }
 }
 
+// Names of new letters stay apart: a start tag is closed only by its own name, and two
+// attributes or prefixes are one only when spelled alike.
+TEST(WellFormedness, NamesOfNewLettersAreToldApart)
+{
+    for (const auto &[a, b] : {std::pair<char32_t, char32_t>{0x3001, 0x3002}, {0x10000, 0x10001}, {0x2070, 0xF900}}) {
+        const QString x = fromCodePoint(a), y = fromCodePoint(b);
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(x, y).toStdString());
+        EXPECT_TRUE(firstWellFormednessFault(QStringLiteral("<P><%1></%2></P>").arg(x, y)));
+        EXPECT_FALSE(firstWellFormednessFault(QStringLiteral("<P><%1></%1></P>").arg(x)));
+        EXPECT_FALSE(firstWellFormednessFault(QStringLiteral("<P %1=\"1\" %2=\"2\"/>").arg(x, y)));
+        EXPECT_TRUE(firstWellFormednessFault(QStringLiteral("<P %1=\"1\" %1=\"2\"/>").arg(x)));
+        EXPECT_FALSE(firstWellFormednessFault(QStringLiteral("<P xmlns:%1=\"u\" xmlns:%2=\"v\"><%1:A/></P>").arg(x, y)));
+        EXPECT_TRUE(firstWellFormednessFault(QStringLiteral("<P xmlns:%1=\"u\"><%2:A/></P>").arg(x, y)));
+    }
+}
+
 // A name character is plain text elsewhere, and what is refused stays refused around it.
 TEST(WellFormedness, NameCharactersChangeNothingElse)
 {
