@@ -7,7 +7,7 @@
 // The kill comes a random time after the writer opens the file to write it (seen through
 // inotify), within the time a whole write takes, so that kills meet the write itself. Each
 // run has a deployment list of its own and one of several output folders, so the cuts meet
-// ever other content.
+// ever different content.
 //
 // Run as root: inplace_kill [--runs N] [--megabytes M] [--folder PATH]
 
@@ -242,7 +242,7 @@ int main(int argc, char *argv[])
     int kills = 0, untouched = 0, complete = 0, torn = 0, tornAccepted = 0;
     QString refusal;
     for (int i = 0; i < runs; ++i) {
-        // Each run its own deployment list and output folder, so the cuts meet ever other content.
+        // Each run its own deployment list and output folder, so the cuts meet ever different content.
         const QByteArray before = projectFile(size, outA, quint32(i + 1));
         const QString outB = outputs[i % outputs.size()];
         const QByteArray after = updated(before, project, outB);
