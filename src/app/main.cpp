@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "look.h"
 #include "mainform.h"
 #include "qtdialogs.h"
@@ -6,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    ignoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     // The title of the default error dialog. No display name: it would be appended to the
     // window's own caption, which already carries it.

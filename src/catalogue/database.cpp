@@ -27,21 +27,19 @@ void Database::connect(const QString &path)
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     // SQLite hands out a handle even when opening fails; it must be closed all the same.
     std::unique_ptr<sqlite3, Handle::Closer> connection(opened);
-    if (result != SQLITE_OK) {
-        const QString reason = QString::fromUtf8(connection ? sqlite3_errmsg(connection.get())
-                                                            : sqlite3_errstr(result));
-        throw Error(QStringLiteral("Cannot open the database \"%1\": %2")
-                        .arg(QDir::toNativeSeparators(path), reason));
-    }
+    const auto fail = [&](const QString &reason) {
+        throw Error(QStringLiteral("The catalogue \"%1\" cannot be opened: %2").arg(QDir::toNativeSeparators(path), reason));
+    };
+    if (result != SQLITE_OK)
+        fail(QString::fromUtf8(connection ? sqlite3_errmsg(connection.get()) : sqlite3_errstr(result)));
     sqlite3_busy_timeout(connection.get(), BusyTimeoutMs);
-
+    // SQLite reads the file only when first asked; reading its list of tables now tells a
+    // foreign, damaged or locked file at once, as the file that cannot be opened.
+    if (sqlite3_exec(connection.get(), "PRAGMA read_uncommitted = true; SELECT count(*) FROM sqlite_master", nullptr,
+                     nullptr, nullptr)
+        != SQLITE_OK)
+        fail(QString::fromUtf8(sqlite3_errmsg(connection.get())));
     m_handle->connection = std::move(connection);
-    try {
-        execute(QStringLiteral("PRAGMA read_uncommitted = true"));
-    } catch (...) {
-        disconnect();
-        throw;
-    }
 }
 
 void Database::disconnect()

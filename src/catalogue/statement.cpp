@@ -3,6 +3,32 @@
 #include "databasehandle.h"
 #include "error.h"
 
+#include <QDir>
+
+QString failureMessage(sqlite3 *connection, const QString &what)
+{
+    const QString reason = QString::fromUtf8(sqlite3_errmsg(connection));
+    switch (sqlite3_errcode(connection)) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_PERM:
+    case SQLITE_PROTOCOL:
+    case SQLITE_NOLFS:
+        break;
+    default:
+        return reason;
+    }
+    const char *file = sqlite3_db_filename(connection, "main");
+    return QStringLiteral("The catalogue \"%1\" cannot be %2: %3")
+        .arg(QDir::toNativeSeparators(QString::fromUtf8(file ? file : "")), what, reason);
+}
+
 void Statement::Finalizer::operator()(sqlite3_stmt *statement) const
 {
     sqlite3_finalize(statement);
@@ -20,7 +46,7 @@ Statement::Statement(Database &database, const QString &sql)
                                           &prepared, nullptr);
     m_statement.reset(prepared);
     if (result != SQLITE_OK)
-        throw Error(QString::fromUtf8(sqlite3_errmsg(connection)));
+        throw Error(failureMessage(connection, QStringLiteral("read")));
     // Text holding only blanks or comments compiles to no statement at all.
     if (!m_statement)
         throw Error(QStringLiteral("The statement is empty"));
@@ -138,5 +164,6 @@ int Statement::changes() const
 
 void Statement::fail() const
 {
-    throw Error(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement.get()))));
+    const bool reads = sqlite3_stmt_readonly(m_statement.get()) != 0;
+    throw Error(failureMessage(sqlite3_db_handle(m_statement.get()), reads ? QStringLiteral("read") : QStringLiteral("written")));
 }

@@ -9,10 +9,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 #include <optional>
 
+#include <acl/libacl.h>
 #include <fcntl.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -63,12 +68,58 @@ std::optional<QByteArray> readAll(int fd)
     }
 }
 
+struct AclFree
+{
+    void operator()(void *object) const { acl_free(object); }
+};
+using AccessList = std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree>;
+
+// The file's access control list; none where the file system keeps only the mode. A list
+// that holds the mode alone is read all the same, so that it is set exactly as it was.
+std::optional<AccessList> accessListOf(const QByteArray &path)
+{
+    AccessList acl(acl_get_file(path.constData(), ACL_TYPE_ACCESS));
+    if (!acl)
+        return std::nullopt;
+    return acl;
+}
+
+// Copies the extended attributes the file system lets this user set: a user's tags and the
+// like. Others (a security label only the system may set) stay behind without a word, as
+// with any copy; the access control list is set apart.
+void copyExtendedAttributes(const QByteArray &from, int to)
+{
+    const ssize_t size = ::listxattr(from.constData(), nullptr, 0);
+    if (size <= 0)
+        return;
+    QByteArray names(size, '\0');
+    const ssize_t got = ::listxattr(from.constData(), names.data(), size_t(names.size()));
+    if (got <= 0)
+        return;
+    names.truncate(got);
+    for (const QByteArray &name : names.split('\0')) {
+        if (name.isEmpty() || name.startsWith("system.posix_acl_"))
+            continue;
+        const ssize_t length = ::getxattr(from.constData(), name.constData(), nullptr, 0);
+        if (length < 0)
+            continue;
+        QByteArray value(length, '\0');
+        const ssize_t read = ::getxattr(from.constData(), name.constData(), value.data(), size_t(value.size()));
+        if (read >= 0)
+            ::fsetxattr(to, name.constData(), value.constData(), size_t(read), 0);
+    }
+}
+
 // Sets the content of the open file to the bytes and reads it back; the reason when that fails.
+// The file is emptied first, so a write cut short leaves a strict prefix of the new content,
+// which never passes for a whole document, and never new content followed by old.
 std::optional<QString> replaceContent(int fd, const QByteArray &bytes)
 {
+    if (::ftruncate(fd, 0) != 0)
+        return reasonOf(errno);
     if (const int error = writeAll(fd, bytes, 0))
         return reasonOf(error);
-    if (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0)
+    if (::fsync(fd) != 0)
         return reasonOf(errno);
     const std::optional<QByteArray> back = readAll(fd);
     if (!back)
@@ -95,8 +146,9 @@ public:
     }
 
     // Everything but the rename: false when the file was written in place instead, and is
-    // done. With `sync`, the new file's data reach the disk before this returns.
-    bool stage(const AtomicWriteOptions &options, bool sync)
+    // done. The new file's data reach the disk before this returns, so that the name never
+    // stands for a file whose data a power cut could still take.
+    bool stage(const AtomicWriteOptions &options)
     {
         struct stat existing = {};
         const bool exists = ::stat(m_nativeTarget.constData(), &existing) == 0;
@@ -130,18 +182,36 @@ public:
             writeInPlace(QStringLiteral("Its owner and group cannot be given to a new file (%1)").arg(reasonOf(error)));
             return false;
         }
-        // The permission bits only, as a change of content clears set-ID bits anyway.
-        if (exists && ::fchmod(fd, existing.st_mode & 0777) != 0)
-            fail(reasonOf(errno) + u'.');
+        if (exists) {
+            // The access control list, where there is one, is the whole of the file's access:
+            // setting the mode instead would turn a named user's or group's rights, through
+            // the mask, into the group's.
+            if (const std::optional<AccessList> acl = accessListOf(m_nativeTarget)) {
+                if (acl_set_fd(fd, acl->get()) != 0) {
+                    const QString why = QStringLiteral("Its access control list cannot be given to a new file (%1)")
+                                            .arg(reasonOf(errno));
+                    if (!options.keepOwnerOrWriteInPlace)
+                        fail(why + u'.');
+                    discardTemporary();
+                    writeInPlace(why);
+                    return false;
+                }
+            } else if (::fchmod(fd, existing.st_mode & 0777) != 0) {
+                // The permission bits only, as a change of content clears set-ID bits anyway.
+                fail(reasonOf(errno) + u'.');
+            }
+            copyExtendedAttributes(m_nativeTarget, fd);
+        }
         if (const int error = writeAll(fd, m_bytes))
             fail(reasonOf(error) + u'.');
-        if (sync && ::fdatasync(fd) != 0)
+        if (::fdatasync(fd) != 0)
             fail(reasonOf(errno) + u'.');
         return true;
     }
 
-    // Renames the staged file over the target.
-    void publish()
+    // Renames the staged file over the target, then makes the folder's entry durable unless
+    // the caller does that once for many files.
+    void publish(FolderSync folderSync)
     {
         if (m_temporary.path.isEmpty()) {
             if (const int error = nameTemporaryFile(m_temporary, m_target))
@@ -150,6 +220,10 @@ public:
         if (::rename(m_temporary.path.constData(), m_nativeTarget.constData()) != 0)
             fail(reasonOf(errno) + u'.');
         m_temporary.path.clear();
+        if (folderSync == FolderSync::Now) {
+            if (const int error = syncFolder(m_folder))
+                fail(QStringLiteral("The folder \"%1\" cannot be synced: %2.").arg(m_folder, reasonOf(error)));
+        }
     }
 
     ~Writer() { discardTemporary(); }
@@ -196,7 +270,7 @@ private:
 StagedFile::StagedFile(const QString &path, const QByteArray &bytes)
     : m_path(path), m_writer(std::make_unique<Writer>(path, bytes))
 {
-    m_writer->stage({}, true);
+    m_writer->stage({});
 }
 
 StagedFile::StagedFile(StagedFile &&) noexcept = default;
@@ -204,17 +278,17 @@ StagedFile &StagedFile::operator=(StagedFile &&) noexcept = default;
 // An unpublished file goes with its writer.
 StagedFile::~StagedFile() = default;
 
-void StagedFile::publish()
+void StagedFile::publish(FolderSync folderSync)
 {
     if (!m_writer)
         throw Error(QStringLiteral("Cannot create file \"%1\". It was put in place already.").arg(m_path));
     const std::unique_ptr<Writer> writer = std::move(m_writer);
-    writer->publish();
+    writer->publish(folderSync);
 }
 
 void writeFileAtomically(const QString &path, const QByteArray &bytes, const AtomicWriteOptions &options)
 {
     StagedFile::Writer writer(path, bytes);
-    if (writer.stage(options, false))
-        writer.publish();
+    if (writer.stage(options))
+        writer.publish(FolderSync::Now);
 }

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+enum class FolderSync { Now, Later };
+
 struct AtomicWriteOptions
 {
     // A file without write permission for anyone is refused, also where the user could
@@ -17,8 +19,9 @@ struct AtomicWriteOptions
     bool keepOwnerOrWriteInPlace = false;
 };
 
-// Writes the bytes whole to a temporary file in the target's folder and renames it over the
-// target, so a failure never leaves a truncated or empty file behind. An existing file keeps
+// Writes the bytes whole to a temporary file in the target's folder, syncs it, renames it over
+// the target and syncs the folder, so neither a failure nor a power cut leaves a truncated or
+// empty file behind. An existing file keeps
 // its permissions; a link keeps pointing at the file it names, which is replaced. Stale
 // temporary files of killed writes into the same folder are removed first.
 // Throws Error("Cannot create file \"<path>\". <reason>") on any failure; when the fallback
@@ -42,8 +45,9 @@ public:
 
     // The path as given.
     const QString &path() const { return m_path; }
-    // Puts the file in place. Once only.
-    void publish();
+    // Puts the file in place. Once only. With FolderSync::Later, the caller syncs the folder
+    // (syncFolder() of temporaryfiles.h) after the last file it publishes there.
+    void publish(FolderSync folderSync = FolderSync::Now);
 
 private:
     class Writer;

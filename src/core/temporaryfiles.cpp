@@ -120,3 +120,13 @@ void removeStaleTemporaryFiles(const QString &folder)
             ::unlink(path.constData());
     }
 }
+
+int syncFolder(const QString &folder)
+{
+    const UniqueFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd)
+        return errno;
+    if (::fsync(fd.get()) == 0 || errno == EINVAL || errno == ENOTSUP)
+        return 0;
+    return errno;
+}

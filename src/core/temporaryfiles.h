@@ -28,3 +28,7 @@ int nameTemporaryFile(TemporaryFile &file, const QString &target);
 // not changed for some minutes: those of writes that were killed. Files of any other naming,
 // and those it cannot lock, stay.
 void removeStaleTemporaryFiles(const QString &folder);
+
+// Makes the folder's entries durable: a file renamed or linked into it stays there after a
+// power cut. Returns errno, or 0; a file system that cannot sync folders counts as synced.
+int syncFolder(const QString &folder);

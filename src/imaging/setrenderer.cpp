@@ -7,11 +7,13 @@
 #include "rendercache.h"
 #include "sourcechoice.h"
 #include "stagetimer.h"
+#include "temporaryfiles.h"
 
 #include <QThread>
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 int SetRenderer::defaultWorkers()
 {
@@ -94,6 +96,10 @@ SetRenderer::~SetRenderer()
     for (std::jthread &worker : m_workers)
         worker.join();
     // The staged files of the jobs not published go with m_results, their temporary files too.
+    // Those published before a failure are kept as durable as a whole run's; the run's own
+    // error is what the user is told.
+    if (m_folderUnsynced)
+        syncFolder(m_outputFolder);
 }
 
 void SetRenderer::work()
@@ -169,6 +175,14 @@ QString SetRenderer::publish(int job)
         std::rethrow_exception(result.error);
     if (!result.file)
         throw Error(QStringLiteral("Render job %1 was dropped after an earlier one failed").arg(job));
-    result.file->publish();
+    // The data were synced on the workers; the folder is synced once, after the last file.
+    result.file->publish(FolderSync::Later);
+    m_folderUnsynced = true;
+    if (m_published == jobCount()) {
+        m_folderUnsynced = false;
+        if (const int error = syncFolder(m_outputFolder))
+            throw Error(QStringLiteral("Cannot create file \"%1\". The folder cannot be synced: %2.")
+                            .arg(result.file->path(), QString::fromLocal8Bit(std::strerror(error))));
+    }
     return result.file->path();
 }

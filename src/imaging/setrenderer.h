@@ -21,7 +21,8 @@ class RenderCache;
 // Renders a whole image set on a pool of worker threads and hands the files back in the
 // list's order. The jobs are the targets in list order, then the Windows icon when asked for.
 // Each worker renders a job and stages its file (written whole and synced under a temporary
-// name); only publish(), called job by job in order, puts a file in place. So a failure of
+// name, so the syncs run side by side); only publish(), called job by job in order, puts a
+// file in place, and the last one syncs the output folder once for all. So a failure of
 // one job leaves the files of the jobs before it, and no file of a job after it ever appears,
 // however far the workers got. Every file has the bytes a single-threaded render gives.
 //
@@ -81,6 +82,7 @@ private:
     std::atomic<int> m_firstFailure; // jobs after it are never published, so never rendered
     std::atomic<bool> m_stop{false};
     int m_published = 0;
+    bool m_folderUnsynced = false; // a file was published since the output folder was last synced
 
     std::mutex m_mutex;
     std::condition_variable m_finished;

@@ -10,6 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -50,6 +54,47 @@ QString writeBackup(const QString &backupFolder, const QString &projectFile, con
     return path;
 }
 
+// The newest backup of a project file of this name that loads: the one to restore from when
+// the project file itself does not load, as after a write cut short. The copy of the damaged
+// file made by this run, and any other backup that does not load, are passed over.
+std::optional<QString> newestLoadableBackup(const QString &backupFolder, const QString &projectName)
+{
+    // The names backupName() gives: stem, fourteen digits, an optional counter, extension.
+    const QString stem = projectName.left(std::max<qsizetype>(0, projectName.size() - 5));
+    const qsizetype dot = projectName.lastIndexOf(u'.');
+    const QString extension = dot < 0 ? QString() : projectName.mid(dot);
+    const QRegularExpression pattern(QStringLiteral("^%1(\\d{14})(?:-(\\d+))?%2$")
+                                         .arg(QRegularExpression::escape(stem), QRegularExpression::escape(extension)));
+    struct Candidate
+    {
+        QString timestamp;
+        int counter;
+        QString path;
+    };
+    std::vector<Candidate> candidates;
+    const QDir folder(backupFolder);
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (match.hasMatch())
+            candidates.push_back({match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toInt(),
+                                  folder.absoluteFilePath(name)});
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+        return a.timestamp != b.timestamp ? a.timestamp > b.timestamp : a.counter > b.counter;
+    });
+    for (const Candidate &candidate : candidates) {
+        QFile file(candidate.path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        try {
+            rewriteEntries(file.readAll(), {}, candidate.path);
+            return candidate.path;
+        } catch (const Error &) {
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 ProjectUpdateResult updateProjectFile(const QString &projectFile, const QString &outputFolder,
@@ -72,7 +117,18 @@ ProjectUpdateResult updateProjectFile(const QString &projectFile, const QString 
             entries.push_back({id, folder + extractFileName(generated)});
     }
 
-    EntryRewrite rewrite = rewriteEntries(original, entries, QDir::toNativeSeparators(projectFile));
+    EntryRewrite rewrite;
+    try {
+        rewrite = rewriteEntries(original, entries, QDir::toNativeSeparators(projectFile));
+    } catch (const Error &error) {
+        if (!isLoadFailure(error))
+            throw;
+        const std::optional<QString> backup = newestLoadableBackup(backupFolder, QFileInfo(projectFile).fileName());
+        if (!backup)
+            throw;
+        throw Error(error.message()
+                    + QStringLiteral(" The newest backup that loads is \"%1\".").arg(QDir::toNativeSeparators(*backup)));
+    }
     // The backup holds the earlier content, so the file may be written in place where a new
     // file cannot take its place with the same owner.
     writeFileAtomically(projectFile, rewrite.document, {.refuseReadOnly = true, .keepOwnerOrWriteInPlace = true});

@@ -20,7 +20,9 @@ struct ProjectUpdateResult
 // changes in the project file.
 //
 // Throws Error when the project file cannot be read or parsed, an entry cannot be set, or
-// the backup or the project file cannot be written; the project file is then unchanged.
+// the backup or the project file cannot be written; the project file is then unchanged. A
+// project file that does not load (one cut short, say) is refused naming the newest backup
+// of its name that does.
 // No backup means no rewrite.
 ProjectUpdateResult updateProjectFile(const QString &projectFile, const QString &outputFolder,
                                       const std::vector<QString> &ids, const QString &backupFolder,

@@ -333,3 +333,8 @@ EntryRewrite rewriteEntries(const QByteArray &document, const std::vector<EntryT
     }
     return result;
 }
+
+bool isLoadFailure(const Error &error)
+{
+    return error.message().startsWith(QStringLiteral("Cannot load the project file "));
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "error.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -32,3 +34,7 @@ struct EntryRewrite
 // refused.
 EntryRewrite rewriteEntries(const QByteArray &document, const std::vector<EntryText> &entries,
                             const QString &fileName);
+
+// Whether an error of rewriteEntries() says that the document did not load, as opposed to an
+// entry that could not be set.
+bool isLoadFailure(const Error &error);

@@ -1,15 +1,16 @@
 #include "updateinstaller.h"
 
+#include "releasefile.h"
 #include "updatecontrol.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -42,8 +43,7 @@ QString entryName(archive_entry *entry)
 struct Pending
 {
     QString name;
-    std::unique_ptr<QSaveFile> file;
-    std::optional<QFile::Permissions> permissions;
+    ReleaseFile file;
 };
 
 } // namespace
@@ -53,8 +53,10 @@ UpdateInstaller::UpdateInstaller(const QString &targetFolder) : m_targetFolder(t
 bool UpdateInstaller::isUserDataFile(const QString &name)
 {
     static const QStringList names = {
-        QStringLiteral("Glimmerix.db"),      QStringLiteral("Glimmerix.db-journal"), QStringLiteral("Glimmerix.ini"),
-        QStringLiteral("GlimmerixBase.ini"), QStringLiteral("WUPDATE.LOG"),          QStringLiteral("Glimmerix.CAB"),
+        // The catalogue with the companions that hold its latest changes while it is open.
+        QStringLiteral("Glimmerix.db"),      QStringLiteral("Glimmerix.db-journal"), QStringLiteral("Glimmerix.db-wal"),
+        QStringLiteral("Glimmerix.db-shm"),  QStringLiteral("Glimmerix.ini"),        QStringLiteral("GlimmerixBase.ini"),
+        QStringLiteral("WUPDATE.LOG"),       QStringLiteral("Glimmerix.CAB"),
     };
     return names.contains(name, Qt::CaseInsensitive);
 }
@@ -100,14 +102,10 @@ UpdateInstaller::Outcome UpdateInstaller::install(const QString &archivePath) co
         }
         seen.insert(name.toLower());
 
-        Pending file;
-        file.name = name;
-        const QString path = target.filePath(name);
-        if (QFile::exists(path))
-            file.permissions = QFile::permissions(path);
-        file.file = std::make_unique<QSaveFile>(path);
-        if (!file.file->open(QIODevice::WriteOnly)) {
-            outcome.reason = QStringLiteral("\"%1\" cannot be written: %2").arg(path, file.file->errorString());
+        Pending file{name, ReleaseFile(target.filePath(name))};
+        const QString &path = file.file.path();
+        if (const std::optional<QString> failure = file.file.open()) {
+            outcome.reason = QStringLiteral("\"%1\" cannot be written: %2").arg(path, *failure);
             return outcome;
         }
         for (;;) {
@@ -123,8 +121,8 @@ UpdateInstaller::Outcome UpdateInstaller::install(const QString &archivePath) co
                 outcome.reason = QStringLiteral("the archive unpacks to more than %1 bytes").arg(MaxUnpackedBytes);
                 return outcome;
             }
-            if (file.file->write(buffer.data(), read) != read) {
-                outcome.reason = QStringLiteral("\"%1\" cannot be written: %2").arg(path, file.file->errorString());
+            if (const std::optional<QString> failure = file.file.write(buffer.data(), read)) {
+                outcome.reason = QStringLiteral("\"%1\" cannot be written: %2").arg(path, *failure);
                 return outcome;
             }
         }
@@ -138,17 +136,22 @@ UpdateInstaller::Outcome UpdateInstaller::install(const QString &archivePath) co
     // Everything is unpacked beside its target; only now is anything replaced.
     QStringList installed;
     for (Pending &file : pending) {
-        const QString path = target.filePath(file.name);
-        if (!file.file->commit()) {
-            outcome.reason = QStringLiteral("\"%1\" cannot be replaced: %2").arg(path, file.file->errorString());
+        if (const std::optional<QString> failure = file.file.commit()) {
+            outcome.reason = QStringLiteral("\"%1\" cannot be replaced: %2").arg(file.file.path(), *failure);
             outcome.partial = !installed.isEmpty();
             if (outcome.partial)
                 outcome.reason += QStringLiteral(" (already replaced: %1)").arg(installed.join(QStringLiteral(", ")));
             return outcome;
         }
-        if (file.permissions)
-            QFile::setPermissions(path, *file.permissions);
         installed.append(file.name);
+    }
+    // The new names last through a power cut only once the folder is synced.
+    if (const int error = syncFolder(m_targetFolder)) {
+        outcome.reason = QStringLiteral("the folder \"%1\" cannot be synced: %2 (already replaced: %3)")
+                             .arg(m_targetFolder, QString::fromLocal8Bit(std::strerror(error)),
+                                  installed.join(QStringLiteral(", ")));
+        outcome.partial = true;
+        return outcome;
     }
     outcome.installed = installed;
     return outcome;

@@ -9,8 +9,9 @@
 // the file of the same name in the target folder, the running program's file included.
 // The archive is checked whole before anything is replaced: one entry whose name is not a
 // plain file name, that names one of the program's own data files, or that appears twice
-// refuses the whole archive. Each file is first written beside its target and then renamed
-// over it, keeping the replaced file's permissions (the executable bit in particular).
+// refuses the whole archive. Each file is first written beside its target, synced, and then
+// renamed over it, keeping the replaced file's permissions (the executable bit in particular);
+// a link of that name is replaced, never written through.
 class UpdateInstaller
 {
 public:

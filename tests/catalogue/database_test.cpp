@@ -2,9 +2,12 @@
 #include "error.h"
 #include "statement.h"
 #include "testcatalogue.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <functional>
 
 TEST(Database, ConnectCreatesTheMissingFileAndTurnsOnUncommittedReads)
 {
@@ -33,7 +36,7 @@ TEST(Database, FailuresCarrySQLiteMessage)
             database.connect(path);
             ADD_FAILURE() << "connected to " << path.toStdString();
         } catch (const Error &error) {
-            EXPECT_EQ(error.message(), QStringLiteral("Cannot open the database \"%1\": unable to open database file")
+            EXPECT_EQ(error.message(), QStringLiteral("The catalogue \"%1\" cannot be opened: unable to open database file")
                                            .arg(QDir::toNativeSeparators(path)));
         }
         EXPECT_FALSE(database.isConnected());
@@ -51,6 +54,62 @@ TEST(Database, FailuresCarrySQLiteMessage)
     database.connect(dir.filePath(QStringLiteral("other.db")));
     EXPECT_EQ(messageOf(QStringLiteral("SELECT Name FROM Nowhere")), QStringLiteral("no such table: Nowhere"));
     EXPECT_EQ(messageOf(QStringLiteral("SELEKT 1")), QStringLiteral("near \"SELEKT\": syntax error"));
+}
+
+// A catalogue that is damaged, foreign or locked by another program: the message names the
+// file and what failed, besides SQLite's reason.
+TEST(Database, ACatalogueThatCannotBeUsedIsNamedInTheMessage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Glimmerix.db"));
+    const QString shown = QDir::toNativeSeparators(path);
+    const auto failure = [](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const Error &error) {
+            return error.message();
+        }
+        return QStringLiteral("(no error)");
+    };
+
+    // Foreign: another program's file under the catalogue's name.
+    writeFile(path, QByteArray("PK\x03\x04") + QByteArray(4096, 'z'));
+    Database database;
+    EXPECT_EQ(failure([&] { database.connect(path); }),
+              QStringLiteral("The catalogue \"%1\" cannot be opened: file is not a database").arg(shown));
+    EXPECT_FALSE(database.isConnected());
+
+    // Damaged: the pages of the table overwritten.
+    writeFile(path, {});
+    {
+        RawSqlite raw(path);
+        raw.execute(QStringLiteral("PRAGMA page_size = 1024"));
+        raw.execute(QStringLiteral("CREATE TABLE Projects (ID integer PRIMARY KEY, ProjectFile VARCHAR(256))"));
+        raw.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                                   "INSERT INTO Projects (ProjectFile) SELECT printf('C:\\Dev\\P%04d.dproj', i) FROM n"));
+    }
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(1024);
+        file.write(QByteArray(4096, '\xA5'));
+    }
+    database.connect(path);
+    EXPECT_EQ(failure([&] { database.execute(QStringLiteral("SELECT count(ProjectFile) FROM Projects")); }),
+              QStringLiteral("The catalogue \"%1\" cannot be read: database disk image is malformed").arg(shown));
+    EXPECT_EQ(failure([&] { database.execute(QStringLiteral("UPDATE Projects SET ProjectFile = 'x'")); }),
+              QStringLiteral("The catalogue \"%1\" cannot be written: database disk image is malformed").arg(shown));
+    database.disconnect();
+
+    // Locked: another program holds it for longer than the catalogue waits.
+    writeFile(path, {});
+    RawSqlite holder(path);
+    holder.execute(QStringLiteral("CREATE TABLE Projects (ID integer PRIMARY KEY)"));
+    holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    holder.execute(QStringLiteral("INSERT INTO Projects DEFAULT VALUES"));
+    EXPECT_EQ(failure([&] { database.connect(path); }),
+              QStringLiteral("The catalogue \"%1\" cannot be opened: database is locked").arg(shown));
+    holder.execute(QStringLiteral("COMMIT"));
 }
 
 TEST(Statement, BindsEachKindOfValueAsItsStorageClass)

@@ -1,6 +1,7 @@
 #include "error.h"
 #include "testcatalogue.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -111,12 +112,13 @@ TEST_F(Schema, AFileThatIsNoDatabaseReachesTheCaller)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(4096, 'x'));
     file.close();
-    m_database.connect(m_path);
 
     try {
+        m_database.connect(m_path);
         PrepareSchema(m_database);
         FAIL() << "prepared a file that is no database";
     } catch (const Error &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("file is not a database"));
+        EXPECT_EQ(error.message(), QStringLiteral("The catalogue \"%1\" cannot be opened: file is not a database")
+                                       .arg(QDir::toNativeSeparators(m_path)));
     }
 }

@@ -1,10 +1,10 @@
 #include "asnobody.h"
 
 #include "error.h"
+#include "filesizelimit.h"
 
 #include <grp.h>
 #include <pwd.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,8 +36,8 @@ std::optional<QString> runAsNobody(const std::function<QString()> &work, rlim_t 
             message = "cannot become nobody";
         } else {
             if (fileSizeLimit != RLIM_INFINITY) {
-                // The write then fails with EFBIG rather than ending the process.
-                signal(SIGXFSZ, SIG_IGN);
+                // As the program does: the write then fails with EFBIG rather than ending the process.
+                ignoreFileSizeLimitSignal();
                 const rlimit limit{fileSizeLimit, fileSizeLimit};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }

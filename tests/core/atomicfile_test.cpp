@@ -1,15 +1,24 @@
 #include "atomicfile.h"
 #include "error.h"
+#include "filesizelimit.h"
+#include "asnobody.h"
 #include "printers.h"
+#include "syncspy.h"
 #include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <acl/libacl.h>
 #include <fcntl.h>
+#include <sys/acl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -95,4 +104,140 @@ TEST(AtomicFile, AStagedFileAppearsOnlyWhenPublished)
     }
     EXPECT_EQ(readFile(path), "old") << "a file dropped unpublished leaves the target as it was";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"a.png", "b.png"})) << "and no temporary file";
+}
+
+// A power cut must leave the old file or the new one, never an empty one under the new name:
+// each file's data reach the disk before it takes its name, and its folder's entry after.
+TEST(AtomicFile, SyncsTheDataBeforeTheFileTakesItsNameAndTheFolderAfter)
+{
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).canonicalPath();
+    // A file made without a name takes a temporary one first, where the file system has them.
+    const auto expected = [&](const QStringList &events, const QString &path) {
+        QStringList sequence{QStringLiteral("sync temporary file")};
+        if (events.contains(QStringLiteral("link temporary")))
+            sequence << QStringLiteral("link temporary");
+        return sequence << QStringLiteral("rename ") + path << QStringLiteral("sync folder ") + folder;
+    };
+    const QString path = folder + QStringLiteral("/Proj.dproj");
+    for (const bool exists : {false, true}) {
+        SCOPED_TRACE(exists ? "replaced" : "new");
+        if (exists)
+            writeFile(path, "old");
+        const SyncSpy spy;
+        writeFileAtomically(path, "new");
+        EXPECT_EQ(spy.events(), expected(spy.events(), path));
+    }
+    {
+        const SyncSpy spy;
+        StagedFile staged(folder + QStringLiteral("/a.png"), "png");
+        EXPECT_EQ(spy.events(), QStringList{QStringLiteral("sync temporary file")}) << "synced while staged";
+        staged.publish();
+        EXPECT_EQ(spy.events(), expected(spy.events(), folder + QStringLiteral("/a.png")));
+    }
+    // Written in place where the folder takes no new files, the file itself is synced.
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+    if (const std::optional<UserIds> nobody = nobodyIds()) {
+        ASSERT_EQ(chown(QFile::encodeName(path).constData(), nobody->uid, nobody->gid), 0);
+    }
+    const std::optional<QString> events = runAsNobody([&] {
+        const SyncSpy spy;
+        writeFileAtomically(path, "in place", {.keepOwnerOrWriteInPlace = true});
+        return spy.events().join(u'|');
+    });
+    if (!events)
+        GTEST_SKIP() << "writing in place is shown as nobody, which needs root";
+    EXPECT_EQ(readFile(path), "in place");
+    // Cut short at any point, the file is a strict prefix of the new content: never whole
+    // (never well-formed, for a document), never new content ahead of old.
+    const QStringList changes = events->split(u'|').filter(QRegularExpression(QStringLiteral("^(truncate|write|sync)")));
+    EXPECT_EQ(changes, (QStringList{QStringLiteral("truncate %1 to 0").arg(path), QStringLiteral("write %1 at 0").arg(path),
+                                    QStringLiteral("sync file ") + path}));
+    EXPECT_FALSE(events->contains(QStringLiteral("rename"))) << events->toStdString();
+}
+
+namespace {
+
+// The file's access control list in its long text form, or empty.
+QString accessList(const QString &path)
+{
+    const acl_t acl = acl_get_file(QFile::encodeName(path).constData(), ACL_TYPE_ACCESS);
+    if (!acl)
+        return {};
+    char *text = acl_to_any_text(acl, nullptr, ',', 0);
+    const QString result = QString::fromUtf8(text);
+    acl_free(text);
+    acl_free(acl);
+    return result;
+}
+
+} // namespace
+
+// Whoever replaces a file, its access stays exactly as it was: a named user keeps its entry
+// and the group does not gain the mask's write access.
+TEST(AtomicFile, AReplacedFileKeepsItsAccessControlListAndAttributes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Proj.dproj"));
+    const QByteArray native = QFile::encodeName(path);
+    const QString list = QStringLiteral("user::rw-,user:daemon:rw-,group::r--,mask::rw-,other::---");
+    for (const AtomicWriteOptions options : {AtomicWriteOptions{}, AtomicWriteOptions{true, true}}) {
+        writeFile(path, "old");
+        const acl_t acl = acl_from_text(list.toUtf8().constData());
+        ASSERT_NE(acl, nullptr);
+        const int set = acl_set_file(native.constData(), ACL_TYPE_ACCESS, acl);
+        acl_free(acl);
+        if (set != 0)
+            GTEST_SKIP() << "the test folder's file system takes no access control lists: " << strerror(errno);
+        const bool attributes = setxattr(native.constData(), "user.glimmerix.note", "kept", 4, 0) == 0;
+
+        writeFileAtomically(path, "new", options);
+
+        EXPECT_EQ(readFile(path), "new");
+        EXPECT_EQ(accessList(path), list);
+        if (attributes) {
+            char value[16] = {};
+            EXPECT_EQ(getxattr(native.constData(), "user.glimmerix.note", value, sizeof value), 4);
+            EXPECT_STREQ(value, "kept");
+        }
+    }
+}
+
+// Under a file-size limit below the new size (ulimit -f), the write fails as on a full disk,
+// with the usual message, and the file is as it was; the program is not ended by SIGXFSZ.
+TEST(AtomicFile, AFileSizeLimitFailsTheWriteWithAMessage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Proj.dproj"));
+    writeFile(path, QByteArray(1000, 'o'));
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // As the program starts.
+        ignoreFileSizeLimitSignal();
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QByteArray message = "no error";
+        try {
+            writeFileAtomically(path, QByteArray(10000, 'n'));
+        } catch (const Error &error) {
+            message = error.message().toUtf8();
+        }
+        (void)!write(fds[1], message.constData(), size_t(message.size()));
+        _exit(0);
+    }
+    close(fds[1]);
+    QByteArray message;
+    char buffer[1024];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, n);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(QString::fromUtf8(message), QStringLiteral("Cannot create file \"%1\". File too large.").arg(path));
+    EXPECT_EQ(readFile(path), QByteArray(1000, 'o'));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("Proj.dproj")});
 }

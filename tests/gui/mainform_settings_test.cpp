@@ -66,6 +66,18 @@ TEST_F(StartUpShutDownTest, FirstStartCreatesAnEmptyCatalogueAndTheBackupFolder)
     EXPECT_EQ(m_form->focusWidget(), static_cast<QWidget *>(f.PB())) << "the progress bar takes the focus when the window is activated";
 }
 
+// Another program's file under the catalogue's name: the user is told which file and why.
+TEST_F(StartUpShutDownTest, AForeignCatalogueIsNamedInTheStartUpMessage)
+{
+    writeText(path("Glimmerix.db"), QString(4096, u'x'));
+
+    start();
+
+    ASSERT_EQ(m_dialogs.messages().size(), 1u);
+    EXPECT_EQ(m_dialogs.messages()[0].text, QStringLiteral("The catalogue \"%1\" cannot be opened: file is not a database.")
+                                                .arg(QDir::toNativeSeparators(path("Glimmerix.db"))));
+}
+
 TEST_F(StartUpShutDownTest, ADatabaseThatCannotBeOpenedEndsTheStartUpAndTheWindowStaysUsable)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("Glimmerix.db"));

@@ -4,8 +4,10 @@
 #include "icowriter.h"
 #include "pathtext.h"
 #include "pixelgrid.h"
+#include "printers.h"
 #include "rendercache.h"
 #include "sourcechoice.h"
+#include "syncspy.h"
 #include "testfiles.h"
 
 #include <QTemporaryDir>
@@ -84,6 +86,29 @@ TEST(SetRenderer, EveryFileHasTheBytesOfASingleThreadedRender)
         ASSERT_EQ(readFile(published.last()), encodeIco(icon, c.filter));
         ASSERT_EQ(entries(dir.path()).size(), published.size()) << "no temporary file is left";
     }
+}
+
+// Each file's data are synced by the worker that staged it, side by side; putting the files in
+// place costs a rename each and one sync of the folder after the last.
+TEST(SetRenderer, SyncsTheFilesOnTheWorkersAndTheFolderOnceAfterTheLast)
+{
+    const Image icon = gradient(40, 40, true);
+    const Image launch = gradient(27, 48, false);
+    const GenRecList targets = buildTargets({false, false, false, true}, 60, launch.width(), launch.height());
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).canonicalPath();
+    const SyncSpy spy;
+    const QStringList published = renderSet(folder, targets, icon, launch, RenderOptions{});
+
+    QStringList expected(published.size(), QStringLiteral("sync temporary file on another thread"));
+    for (const QString &path : published)
+        expected << QStringLiteral("rename ") + path;
+    expected << QStringLiteral("sync folder ") + folder;
+    QStringList events = spy.events();
+    events.removeAll(QStringLiteral("link temporary"));
+    // The workers run ahead of the renames; only their order against the folder's sync counts.
+    std::stable_partition(events.begin(), events.end(), [](const QString &e) { return e.startsWith("sync temporary"); });
+    EXPECT_EQ(events, expected);
 }
 
 // A job that fails ends the set at its turn: the files before it are in place, and no file of

@@ -162,6 +162,36 @@ TEST_F(ProjectUpdate, AFailedRewriteLeavesTheProjectFileAsItWasAndKeepsTheBackup
     }
 }
 
+// A project file cut short (a write killed half-way) never passes for whole; the refusal
+// names the newest backup that still loads, not the copy of the cut file just made, nor a
+// backup of another project.
+TEST_F(ProjectUpdate, ACutProjectFileIsRefusedNamingTheNewestBackupThatLoads)
+{
+    const QByteArray original = "<Project>\r\n  <PropertyGroup>\r\n    <A>old</A>\r\n  </PropertyGroup>\r\n</Project>\r\n";
+    writeFile(backupFile("Proj.20261216110000.dproj"), original);
+    writeFile(backupFile("Proj.20261216120000-2.dproj"), original);
+    writeFile(backupFile("Proj.20261216120000.dproj"), original);
+    writeFile(backupFile("Proj.20261216123000.dproj"), original.left(20)); // cut as well
+    writeFile(backupFile("Other.20261216125900.dproj"), original);
+    generate({"A.png"});
+    for (const qsizetype cut : {qsizetype(0), qsizetype(30), original.size() - 5}) {
+        SCOPED_TRACE(cut);
+        writeFile(projectFile(), original.left(cut));
+        try {
+            updateProjectFile(projectFile(), outputFolder(), qstrings({"A"}), backupFolder(), m_noon.addSecs(3600));
+            ADD_FAILURE() << "no error";
+        } catch (const Error &error) {
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Cannot load the project file \"%1\": ")
+                                                       .arg(QDir::toNativeSeparators(projectFile()))))
+                << error.what();
+            EXPECT_TRUE(error.message().endsWith(QStringLiteral(" The newest backup that loads is \"%1\".")
+                                                     .arg(QDir::toNativeSeparators(backupFile("Proj.20261216120000-2.dproj")))))
+                << error.what();
+        }
+        EXPECT_EQ(readFile(projectFile()), original.left(cut));
+    }
+}
+
 TEST_F(ProjectUpdate, ASecondRunInTheSameSecondKeepsTheFirstBackup)
 {
     const QByteArray original = "<Project><PropertyGroup><A>old</A></PropertyGroup></Project>";

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -203,6 +204,28 @@ TEST(RewriteEntries, ReportsWhereTheDocumentIsNotWellFormed)
             EXPECT_EQ(error.message(), QStringLiteral("Cannot load the project file \"/dev/P.dproj\": Content outside the "
                                                       "document element at %1.")
                                            .arg(QString::fromUtf8(where)));
+        }
+    }
+}
+
+// A character that cannot be shown is named by its code, so the message reads the same
+// wherever it is shown.
+TEST(RewriteEntries, NamesAnInvalidCharacterByItsCode)
+{
+    const std::pair<QByteArray, const char *> cases[] = {
+        {"<Project>\r\n<A>\x01</A></Project>", "U+0001"},
+        {"<Project>\r\n<A>\x1B[31m</A></Project>", "U+001B"},
+        {"<Project>\r\n<A b=\"\x02\"/></Project>", "U+0002"},
+    };
+    for (const auto &[in, code] : cases) {
+        try {
+            rewriteEntries(in, {}, QStringLiteral("P"));
+            ADD_FAILURE() << "no error for " << in.toStdString();
+        } catch (const Error &error) {
+            const QString message = error.message();
+            EXPECT_TRUE(message.contains(QString::fromUtf8(code))) << message.toStdString();
+            EXPECT_FALSE(std::any_of(message.begin(), message.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+                << message.toStdString();
         }
     }
 }

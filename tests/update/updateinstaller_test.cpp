@@ -28,7 +28,8 @@ namespace {
 TEST_F(UpdateInstallerTest, RefusesTheWholeArchiveForOneBadEntry)
 {
     const std::map<QString, QByteArray> files = {{QStringLiteral("Glimmerix"), NewProgram}, {QStringLiteral("zz"), "x"},
-                                                 {QStringLiteral("zzzzzzzzzzzz"), "x"}};
+                                                 {QStringLiteral("zzzzzzzzzzzz"), "x"},
+                                                 {QStringLiteral("zzzzzzzzzzzzzzzz"), "x"}, {QStringLiteral("zzzzzzzzzzzzzzzzzzzz"), "x"}};
     const QByteArray cabinet = makeCabinet(m_scratch.path(), files);
     const struct
     {
@@ -40,6 +41,10 @@ TEST_F(UpdateInstallerTest, RefusesTheWholeArchiveForOneBadEntry)
         {"zzzzzzzzzzzz", "/tmp/Glimmer", "the archive holds the entry \"/tmp/Glimmer\", which is not a plain file name"},
         {"zzzzzzzzzzzz", "C:\\Glimmerix", "the archive holds the entry \"C:/Glimmerix\", which is not a plain file name"},
         {"zzzzzzzzzzzz", "Glimmerix.db", "the archive holds \"Glimmerix.db\", one of your own files"},
+        // The catalogue's companions hold its latest changes: replacing them damages it.
+        {"zzzzzzzzzzzzzzzz", "Glimmerix.db-wal", "the archive holds \"Glimmerix.db-wal\", one of your own files"},
+        {"zzzzzzzzzzzzzzzz", "glimmerix.DB-SHM", "the archive holds \"glimmerix.DB-SHM\", one of your own files"},
+        {"zzzzzzzzzzzzzzzzzzzz", "Glimmerix.db-journal", "the archive holds \"Glimmerix.db-journal\", one of your own files"},
         {"zz", "zz", ""},
     };
     for (const auto &c : cases) {
@@ -57,6 +62,29 @@ TEST_F(UpdateInstallerTest, RefusesTheWholeArchiveForOneBadEntry)
         EXPECT_EQ(readFile(path(QStringLiteral("Glimmerix.db"))), "catalogue");
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Glimmerix", "Glimmerix.db"}));
     }
+}
+
+// A link in the program's folder is replaced as a name, never written through: what it points
+// at lies outside the folder, where an update has no business.
+TEST_F(UpdateInstallerTest, ReplacesALinkItselfAndNeverWritesThroughIt)
+{
+    QTemporaryDir outer;
+    const QString program = QDir(outer.path()).filePath(QStringLiteral("program"));
+    ASSERT_TRUE(QDir().mkpath(program));
+    const QString outside = QDir(outer.path()).filePath(QStringLiteral("outside.txt"));
+    writeFile(outside, "the user's own");
+    ASSERT_TRUE(QFile::link(QStringLiteral("../outside.txt"), QDir(program).filePath(QStringLiteral("link.txt"))));
+    const QString archive = QDir(m_scratch.path()).filePath(QStringLiteral("test.cab"));
+    writeFile(archive, makeCabinet(m_scratch.path(), {{QStringLiteral("link.txt"), "new release"}}));
+
+    const UpdateInstaller::Outcome outcome = UpdateInstaller(program).install(archive);
+
+    ASSERT_TRUE(outcome.installed) << outcome.reason.toStdString();
+    EXPECT_EQ(readFile(outside), "the user's own");
+    const QFileInfo replaced(QDir(program).filePath(QStringLiteral("link.txt")));
+    EXPECT_FALSE(replaced.isSymLink());
+    EXPECT_EQ(readFile(replaced.filePath()), "new release");
+    EXPECT_EQ(QDir(program).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"link.txt"}));
 }
 
 TEST_F(UpdateInstallerTest, DamagedOrForeignArchivesAreRefused)
