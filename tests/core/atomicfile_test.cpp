@@ -2,6 +2,7 @@
 #include "error.h"
 #include "filesizelimit.h"
 #include "asnobody.h"
+#include "inchild.h"
 #include "printers.h"
 #include "syncspy.h"
 #include "testfiles.h"
@@ -17,7 +18,6 @@
 #include <fcntl.h>
 #include <sys/acl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -210,34 +210,15 @@ TEST(AtomicFile, AFileSizeLimitFailsTheWriteWithAMessage)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Proj.dproj"));
     writeFile(path, QByteArray(1000, 'o'));
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const QString message = runInChild([&] {
         // As the program starts.
         ignoreFileSizeLimitSignal();
         const rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
-        QByteArray message = "no error";
-        try {
-            writeFileAtomically(path, QByteArray(10000, 'n'));
-        } catch (const Error &error) {
-            message = error.message().toUtf8();
-        }
-        (void)!write(fds[1], message.constData(), size_t(message.size()));
-        _exit(0);
-    }
-    close(fds[1]);
-    QByteArray message;
-    char buffer[1024];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        message.append(buffer, n);
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(QString::fromUtf8(message), QStringLiteral("Cannot create file \"%1\". File too large.").arg(path));
+        writeFileAtomically(path, QByteArray(10000, 'n'));
+        return QStringLiteral("no error");
+    });
+    EXPECT_EQ(message, QStringLiteral("Cannot create file \"%1\". File too large.").arg(path));
     EXPECT_EQ(readFile(path), QByteArray(1000, 'o'));
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("Proj.dproj")});
 }
