@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -58,6 +60,11 @@ void allowDecodedBound()
 LoadResult failed(LoadFailure failure, const QString &reason)
 {
     return {std::nullopt, reason, failure};
+}
+
+QString damaged(const QString &readerError)
+{
+    return QStringLiteral("The file is damaged or incomplete (%1).").arg(readerError);
 }
 
 // Rounded up, so a size just past the bound never reads as equal to it.
@@ -111,42 +118,78 @@ bool inventsMissingPixels(const QByteArray &format, const QByteArray &head)
     return format == "gif" || format == "jpeg" || format == "jpg" || format == "bmp" || head.startsWith("BM");
 }
 
+quint32 littleEndian(const QByteArray &head, int at, int bytes)
+{
+    quint32 value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | quint8(head[at + i]);
+    return value;
+}
+
+// A BMP's size as its header gives it, in every header form Qt's reader takes: OS/2 1.x with
+// 16-bit fields, OS/2 2.x and the Windows forms with 32-bit ones. A negative height (top-down
+// rows, or a 16-bit field past 32767) decodes as tall as its magnitude. Nothing for any other form.
+std::optional<QSize> bmpHeaderSize(const QByteArray &head)
+{
+    if (head.size() < 18)
+        return std::nullopt;
+    const auto clamped = [](qint64 v) { return int(std::min<qint64>(std::abs(v), INT_MAX)); };
+    const quint32 headerBytes = littleEndian(head, 14, 4);
+    if (headerBytes == 12 && head.size() >= 22)
+        return QSize(clamped(qint16(littleEndian(head, 18, 2))), clamped(qint16(littleEndian(head, 20, 2))));
+    const quint32 forms[] = {16, 40, 52, 56, 64, 108, 124};
+    if (std::find(std::begin(forms), std::end(forms), headerBytes) != std::end(forms) && head.size() >= 26)
+        return QSize(clamped(qint32(littleEndian(head, 18, 4))), clamped(qint32(littleEndian(head, 22, 4))));
+    return std::nullopt;
+}
+
 // Qt's GIF reader reports the first frame's size, yet decodes onto the whole logical screen,
 // which the file's first bytes give; the larger of both is what the decode costs. Its BMP
-// reader reports a top-down picture's height as negative, so that size reads as invalid,
-// yet decodes the rows all the same.
-QSize decodedSizeOf(QImageReader &reader, const QByteArray &head)
+// reader reports a top-down picture's height, and the 16-bit fields of an OS/2 header, as
+// negative, so that size reads as invalid, yet decodes the rows all the same: the header
+// itself is weighed then, and a BMP whose header cannot be weighed gives nothing.
+std::optional<QSize> decodedSizeOf(QImageReader &reader, const QByteArray &head)
 {
     QSize size = reader.size();
-    const auto word = [&](int at) { return int(quint8(head[at])) | int(quint8(head[at + 1])) << 8; };
-    if (reader.format() == "gif" && head.size() >= 10)
-        size = size.isValid() ? size.expandedTo(QSize(word(6), word(8))) : QSize(word(6), word(8));
-    if (head.startsWith("BM") && !size.isValid() && head.size() >= 26) {
-        const auto dword = [&](int at) { return qint64(qint32(quint32(word(at)) | quint32(word(at + 2)) << 16)); };
-        const qint64 height = std::abs(dword(22));
-        size = QSize(int(std::min<qint64>(dword(18), INT_MAX)), int(std::min<qint64>(height, INT_MAX)));
+    if (reader.format() == "gif" && head.size() >= 10) {
+        const QSize screen(int(littleEndian(head, 6, 2)), int(littleEndian(head, 8, 2)));
+        size = size.isValid() ? size.expandedTo(screen) : screen;
     }
+    if (head.startsWith("BM") && !size.isValid())
+        return bmpHeaderSize(head);
     return size;
+}
+
+LoadResult tooLarge(QSize size, qint64 bytes)
+{
+    return failed(LoadFailure::TooLarge,
+                  QStringLiteral("The image is too large: %1 x %2 pixels take %3 decoded, more than the %4 "
+                                 "this program decodes.")
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(mebibytes(bytes), mebibytes(MaxDecodedBytes)));
 }
 
 // What the header asks for, weighed before any pixel is decoded.
 std::optional<LoadResult> refuseHeader(QImageReader &reader, const QByteArray &head, qint64 fileBytes)
 {
-    const QSize size = decodedSizeOf(reader, head);
+    const std::optional<QSize> weighed = decodedSizeOf(reader, head);
+    if (!weighed)
+        return failed(LoadFailure::Damaged,
+                      QStringLiteral("The file is damaged: its header gives no size that can be checked."));
+    const QSize size = *weighed;
     if (!size.isValid() || size.isEmpty())
         return std::nullopt; // the reader tells when it decodes
     const qint64 pixels = qint64(size.width()) * size.height();
     // The image becomes 8-bit RGBA; a 16-bit source is decoded at 8 bytes a pixel first.
     const QImage::Format format = reader.imageFormat();
     const int depth = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-    const qint64 bytes = pixels * std::max(4, depth / 8);
+    const int bytesPerPixel = std::max(4, depth / 8);
+    const qint64 bytes = pixels > std::numeric_limits<qint64>::max() / bytesPerPixel
+                             ? std::numeric_limits<qint64>::max()
+                             : pixels * bytesPerPixel;
     if (bytes > MaxDecodedBytes)
-        return failed(LoadFailure::TooLarge,
-                      QStringLiteral("The image is too large: %1 x %2 pixels take %3 decoded, more than the %4 "
-                                     "this program decodes.")
-                          .arg(size.width())
-                          .arg(size.height())
-                          .arg(mebibytes(bytes), mebibytes(MaxDecodedBytes)));
+        return tooLarge(size, bytes);
     if (inventsMissingPixels(reader.format(), head) && pixels > PixelsAnyFileMayAskFor
         && pixels / MaxPixelsPerFileByte > fileBytes)
         return failed(LoadFailure::Damaged,
@@ -190,15 +233,6 @@ LoadResult read(QImageReader &reader, const std::optional<ImageSize> &box)
             }
         }
     }
-    // PNG decodes through libpng straight into our image's RGBA rows: Qt's reader would fill
-    // its own BGRA words first, which then need a second pass over the whole image.
-    if (!box && reader.format() == "png" && reader.device()) {
-        PngReadResult png = readPng(*reader.device(), MaxDecodedBytes);
-        if (png.outcome == PngReadResult::Outcome::Decoded)
-            return {std::move(png.image), {}};
-        if (png.outcome == PngReadResult::Outcome::Damaged)
-            return failed(LoadFailure::Damaged, png.reason);
-    }
     // PNG and JPEG decode straight into the pixels of our image when it is handed to the
     // reader in the layout the reader is about to make; the colours are then swapped in
     // place. That saves a second buffer of the whole image, which costs more than the
@@ -228,9 +262,29 @@ LoadResult read(QImageReader &reader, const std::optional<ImageSize> &box)
     return {fromQImage(decoded), {}};
 }
 
-QString damaged(const QString &readerError)
+// A PNG decodes through our libpng reader straight into our image's RGBA rows (Qt's reader
+// would fill its own BGRA words first, which then need a second pass over the whole image),
+// and its header is read there alone: once, within that reader's limits. Nothing when the
+// reader leaves the file to Qt's.
+std::optional<LoadResult> readPngSource(QIODevice &device, const std::optional<ImageSize> &box)
 {
-    return QStringLiteral("The file is damaged or incomplete (%1).").arg(readerError);
+    PngReadResult png = readPng(device, MaxDecodedBytes);
+    switch (png.outcome) {
+    case PngReadResult::Outcome::Decoded:
+        break;
+    case PngReadResult::Outcome::TooLarge:
+        return tooLarge(QSize(png.size.width, png.size.height), qint64(png.size.width) * png.size.height * 4);
+    case PngReadResult::Outcome::Damaged:
+        return failed(LoadFailure::Damaged, damaged(png.reason));
+    case PngReadResult::Outcome::NotTaken:
+        return std::nullopt;
+    }
+    Image image = std::move(*png.image);
+    if (!box || (image.width() <= box->width && image.height() <= box->height))
+        return LoadResult{std::move(image), {}};
+    const QImage view(image.bits(), image.width(), image.height(), qsizetype(image.stride()),
+                      image.hasAlpha() ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+    return LoadResult{fromQImage(fitToBox(view, *box)), {}};
 }
 
 // One pass over a source: the extension's reader, or the reader the content names.
@@ -241,6 +295,10 @@ std::optional<LoadResult> readWith(QImageReader &reader, const QByteArray &head,
     reader.setAutoTransform(true);
     if (!reader.canRead())
         return std::nullopt;
+    if (reader.format() == "png" && reader.device()) {
+        if (std::optional<LoadResult> png = readPngSource(*reader.device(), box))
+            return png;
+    }
     if (std::optional<LoadResult> refused = refuseHeader(reader, head, sourceBytes))
         return refused;
     LoadResult result = read(reader, box);
@@ -320,6 +378,11 @@ std::optional<ImageSize> readImageSize(const QString &path)
         if (!file.open(QIODevice::ReadOnly))
             return std::nullopt;
         head = file.read(HeadBytes);
+    }
+    // A PNG's header is read by our reader alone, within its limits.
+    if (head.startsWith("\x89PNG\r\n\x1A\n")) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? readPngSize(file) : std::nullopt;
     }
     const QString suffix = QFileInfo(path).suffix().toLower();
     for (const bool byContent : {false, true}) {
