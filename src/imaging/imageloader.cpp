@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <algorithm>
 #include <climits>
@@ -70,7 +71,7 @@ QString damaged(const QString &readerError)
 // Rounded up, so a size just past the bound never reads as equal to it.
 QString mebibytes(qint64 bytes)
 {
-    return QStringLiteral("%1 MiB").arg((bytes + (1 << 20) - 1) >> 20);
+    return QStringLiteral("%1 MiB").arg((bytes >> 20) + ((bytes & ((1 << 20) - 1)) != 0 ? 1 : 0));
 }
 
 // Formats whose files begin with a fixed signature. Some readers (GIF's among them) decode
@@ -104,18 +105,20 @@ bool contradictsExtension(const QString &suffix, const QByteArray &head)
     return false; // no signature to check: the reader decides
 }
 
-// The GIF, JPEG and BMP readers invent the pixels of data that is missing (a background, a
-// grey fill, blank rows), so a header of a few dozen bytes can make them fill a gigabyte for
+// Readers allocate the whole image the header asks for before reading its data, and the GIF,
+// JPEG and BMP readers even invent the pixels of data that is missing (a background, a grey
+// fill, blank rows), so a header of a few dozen bytes could make them fill a gigabyte for
 // seconds. Genuine files hold far more than one byte per this many pixels: LZW codes at most
-// about 2,700 pixels per byte, Huffman-coded JPEG about 512, a BMP's run-length codes about
-// 128 and its plain rows 8. Small pictures pass whatever their file.
+// about 2,700 pixels per byte, Huffman-coded JPEG about 512, deflate 258 of 8-bit RGBA, a BMP's
+// run-length codes about 128 and its plain rows 8. Small pictures pass whatever their file:
+// a file of a kilobyte then stays within about 32 MiB of pixels.
 constexpr qint64 MaxPixelsPerFileByte = 8192;
-constexpr qint64 PixelsAnyFileMayAskFor = 4096 * 4096;
+constexpr qint64 PixelsAnyFileMayAskFor = 2048 * 2048;
 
-bool inventsMissingPixels(const QByteArray &format, const QByteArray &head)
+// Vector images hold no pixels: their size is what they are drawn at.
+bool holdsPixels(const QByteArray &format)
 {
-    // The BMP reader may not name itself before it reads; its signature does.
-    return format == "gif" || format == "jpeg" || format == "jpg" || format == "bmp" || head.startsWith("BM");
+    return format != "svg" && format != "svgz";
 }
 
 quint32 littleEndian(const QByteArray &head, int at, int bytes)
@@ -143,11 +146,24 @@ std::optional<QSize> bmpHeaderSize(const QByteArray &head)
     return std::nullopt;
 }
 
+// An MNG's size as its first chunk gives it: the frame of MHDR, or the image of an IHDR that
+// stands first in its place. Nothing for anything else.
+std::optional<QSize> mngHeaderSize(const QByteArray &head)
+{
+    if (head.size() < 24 || (head.mid(12, 4) != "MHDR" && head.mid(12, 4) != "IHDR"))
+        return std::nullopt;
+    const auto bigEndian = [&](int at) {
+        return int(std::min<quint32>(qFromBigEndian<quint32>(head.constData() + at), quint32(INT_MAX)));
+    };
+    return QSize(bigEndian(16), bigEndian(20));
+}
+
 // Qt's GIF reader reports the first frame's size, yet decodes onto the whole logical screen,
 // which the file's first bytes give; the larger of both is what the decode costs. Its BMP
 // reader reports a top-down picture's height, and the 16-bit fields of an OS/2 header, as
-// negative, so that size reads as invalid, yet decodes the rows all the same: the header
-// itself is weighed then, and a BMP whose header cannot be weighed gives nothing.
+// negative, so that size reads as invalid, yet decodes the rows all the same; its MNG reader
+// gives no size before it allocates the image. The header itself is weighed then, and a file
+// whose header cannot be weighed gives nothing.
 std::optional<QSize> decodedSizeOf(QImageReader &reader, const QByteArray &head)
 {
     QSize size = reader.size();
@@ -157,6 +173,8 @@ std::optional<QSize> decodedSizeOf(QImageReader &reader, const QByteArray &head)
     }
     if (head.startsWith("BM") && !size.isValid())
         return bmpHeaderSize(head);
+    if (reader.format() == "mng" && !size.isValid())
+        return mngHeaderSize(head);
     return size;
 }
 
@@ -190,7 +208,7 @@ std::optional<LoadResult> refuseHeader(QImageReader &reader, const QByteArray &h
                              : pixels * bytesPerPixel;
     if (bytes > MaxDecodedBytes)
         return tooLarge(size, bytes);
-    if (inventsMissingPixels(reader.format(), head) && pixels > PixelsAnyFileMayAskFor
+    if (holdsPixels(reader.format()) && pixels > PixelsAnyFileMayAskFor
         && pixels / MaxPixelsPerFileByte > fileBytes)
         return failed(LoadFailure::Damaged,
                       QStringLiteral("The file is damaged: its header asks for %1 x %2 pixels, far more than its "

@@ -4,11 +4,13 @@
 #include "pngplaindata.h"
 
 #include <QIODevice>
+#include <QtEndian>
 
 #include <png.h>
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -167,11 +169,35 @@ bool dataCanFill(const QIODevice &device, const Header &header)
     return rowBytes * header.height / 1032 <= quint64(std::max<qint64>(0, device.size() - device.pos()));
 }
 
+// libpng refuses an ancillary chunk it knows that comes before IHDR; as those are skipped
+// unread here, they are looked for first. The name of the first one, or nothing.
+std::optional<QByteArray> knownChunkBeforeHeader(QIODevice &device)
+{
+    static const char *const known[] = {"bKGD", "cHRM", "eXIf", "gAMA", "hIST", "iCCP", "iTXt", "oFFs", "pCAL",
+                                        "pHYs", "sBIT", "sCAL", "sPLT", "sRGB", "tEXt", "tIME", "zTXt"};
+    std::optional<QByteArray> found;
+    char head[8];
+    for (qint64 at = 8; !device.isSequential() && device.seek(at) && device.read(head, 8) == 8;
+         at += 12 + qint64(qFromBigEndian<quint32>(head))) {
+        const QByteArray type(head + 4, 4);
+        if (type == "IHDR")
+            break;
+        if (std::any_of(std::begin(known), std::end(known), [&](const char *name) { return type == name; })) {
+            found = type;
+            break;
+        }
+    }
+    device.seek(0);
+    return found;
+}
+
 // Nothing when the plain path was tried and gave up; the file is then read again through libpng alone.
 std::optional<PngReadResult> decode(QIODevice &device, qint64 maxBytes, bool plainPathAllowed)
 {
     if (!device.seek(0))
         return PngReadResult{};
+    if (const std::optional<QByteArray> chunk = knownChunkBeforeHeader(device))
+        return damaged(QStringLiteral("%1: missing IHDR").arg(QString::fromLatin1(*chunk)));
     ReadState state;
     state.device = &device;
     PngReadStruct reader(&state);

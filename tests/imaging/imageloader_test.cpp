@@ -270,6 +270,11 @@ TEST(ImageLoader, SmallFilesCostLittleWhateverTheirHeaderClaims)
         {"short-os2.bmp", bmpWithHeader(16, 4, 16000, -16000, 4), "16000 x 16000"},
         {"v3.bmp", bmpWithHeader(40, 4, 16000, -16000, 4), "16000 x 16000"},
         {"v5.bmp", bmpWithHeader(124, 4, 16000, -16000, 4), "16000 x 16000"},
+        // Every reader allocates the image before its data: here Qt's MNG reader.
+        {"data.mng",
+         QByteArray("\x8AMNG\r\n\x1A\n", 8)
+             + pngWithHeader(16384, 16383, QByteArray("\x40\0\0\0IDAT\x78\x9C\x01\x02\x03\x04\x05\x06", 16)).mid(8),
+         "16384 x 16383"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -741,7 +741,7 @@ protected:
 };
 
 // Every kind is read in one pass, also with text after the image data, as ImageMagick writes it
-// (the header of the first image data chunk is read twice, once by libpng and once without).
+// (the headers of the first chunk and of the first image data chunk are read twice).
 TEST(PngReader, ReadsAFileOnce)
 {
     const QByteArray text = chunk("tEXt", QByteArray("date:create\0" "2026-01-01", 22));
@@ -762,7 +762,7 @@ TEST(PngReader, ReadsAFileOnce)
         buffer.setData(c.png);
         buffer.open(QIODevice::ReadOnly);
         EXPECT_EQ(readPng(buffer, MaxDecodedBytes).outcome, PngReadResult::Outcome::Decoded) << c.name;
-        EXPECT_LE(buffer.bytesRead, c.png.size() + 8) << c.name;
+        EXPECT_LE(buffer.bytesRead, c.png.size() + 16) << c.name;
     }
 }
 
