@@ -26,10 +26,11 @@ struct PngReadResult
 // is libpng's: the file has an alpha channel or a tRNS chunk that libpng kept.
 // The header is read once, here: one asking for more than `maxBytes` of RGBA is TooLarge, and
 // one asking for more rows than the rest of the file could inflate to is Damaged, both before
-// anything of their size is allocated; then the device is left where it was. Ancillary chunks
-// other than tRNS are skipped unread, so none costs what its length claims. A device that
-// is not a PNG is NotTaken. What is refused, and why, is libpng's (with an end info, as Qt
-// reads), and an end chunk whose checksum the file stops short of is read, as Qt reads it.
+// anything of their size is allocated; when TooLarge, the device is left where it was.
+// Ancillary chunks other than tRNS are skipped unread, so none costs what its length claims.
+// What is refused, and why, is libpng's (reading the end with an end info, as Qt does), and an
+// end chunk whose checksum the file stops short of is read, as Qt reads it. NotTaken only when
+// the device cannot be read from its start.
 // Plain 8-bit RGB and RGBA files have their image data inflated and unfiltered without libpng
 // (pngplaindata.h), the same pixels libpng gives, as most of the time of a large image goes there.
 PngReadResult readPng(QIODevice &device, qint64 maxBytes);
