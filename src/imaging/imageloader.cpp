@@ -10,11 +10,14 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTransform>
+#include <QtEndian>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -82,10 +85,15 @@ LoadResult failed(LoadFailure failure, const QString &reason)
     return {std::nullopt, reason, failure};
 }
 
+QString damaged(const QString &readerError)
+{
+    return QStringLiteral("The file is damaged or incomplete (%1).").arg(readerError);
+}
+
 // Rounded up, so a size just past the bound never reads as equal to it.
 QString mebibytes(qint64 bytes)
 {
-    return QStringLiteral("%1 MiB").arg((bytes + (1 << 20) - 1) >> 20);
+    return QStringLiteral("%1 MiB").arg((bytes >> 20) + ((bytes & ((1 << 20) - 1)) != 0 ? 1 : 0));
 }
 
 // Formats whose files begin with a fixed signature. Some readers (GIF's among them) decode
@@ -119,57 +127,110 @@ bool contradictsExtension(const QString &suffix, const QByteArray &head)
     return false; // no signature to check: the reader decides
 }
 
-// The GIF, JPEG and BMP readers invent the pixels of data that is missing (a background, a
-// grey fill, blank rows), so a header of a few dozen bytes can make them fill a gigabyte for
+// Readers allocate the whole image the header asks for before reading its data, and the GIF,
+// JPEG and BMP readers even invent the pixels of data that is missing (a background, a grey
+// fill, blank rows), so a header of a few dozen bytes could make them fill a gigabyte for
 // seconds. Genuine files hold far more than one byte per this many pixels: LZW codes at most
-// about 2,700 pixels per byte, Huffman-coded JPEG about 512, a BMP's run-length codes about
-// 128 and its plain rows 8. Small pictures pass whatever their file.
+// about 2,700 pixels per byte, Huffman-coded JPEG about 512, deflate 258 of 8-bit RGBA, a BMP's
+// run-length codes about 128 and its plain rows 8. Small pictures pass whatever their file:
+// a file of a kilobyte then stays within about 32 MiB of pixels.
 constexpr qint64 MaxPixelsPerFileByte = 8192;
-constexpr qint64 PixelsAnyFileMayAskFor = 4096 * 4096;
+constexpr qint64 PixelsAnyFileMayAskFor = 2048 * 2048;
 
-bool inventsMissingPixels(const QByteArray &format, const QByteArray &head)
+// Vector images hold no pixels: their size is what they are drawn at.
+bool holdsPixels(const QByteArray &format)
 {
-    // The BMP reader may not name itself before it reads; its signature does.
-    return format == "gif" || format == "jpeg" || format == "jpg" || format == "bmp" || head.startsWith("BM");
+    return format != "svg" && format != "svgz";
+}
+
+quint32 littleEndian(const QByteArray &head, int at, int bytes)
+{
+    quint32 value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | quint8(head[at + i]);
+    return value;
+}
+
+// A BMP's size as its header gives it, in every header form Qt's reader takes: OS/2 1.x with
+// 16-bit fields, OS/2 2.x and the Windows forms with 32-bit ones. A negative height (top-down
+// rows, or a 16-bit field past 32767) decodes as tall as its magnitude. Nothing for any other form.
+std::optional<QSize> bmpHeaderSize(const QByteArray &head)
+{
+    if (head.size() < 18)
+        return std::nullopt;
+    const auto clamped = [](qint64 v) { return int(std::min<qint64>(std::abs(v), INT_MAX)); };
+    const quint32 headerBytes = littleEndian(head, 14, 4);
+    if (headerBytes == 12 && head.size() >= 22)
+        return QSize(clamped(qint16(littleEndian(head, 18, 2))), clamped(qint16(littleEndian(head, 20, 2))));
+    const quint32 forms[] = {16, 40, 52, 56, 64, 108, 124};
+    if (std::find(std::begin(forms), std::end(forms), headerBytes) != std::end(forms) && head.size() >= 26)
+        return QSize(clamped(qint32(littleEndian(head, 18, 4))), clamped(qint32(littleEndian(head, 22, 4))));
+    return std::nullopt;
+}
+
+// An MNG's size as its first chunk gives it: the frame of MHDR, or the image of an IHDR that
+// stands first in its place. Nothing for anything else.
+std::optional<QSize> mngHeaderSize(const QByteArray &head)
+{
+    if (head.size() < 24 || (head.mid(12, 4) != "MHDR" && head.mid(12, 4) != "IHDR"))
+        return std::nullopt;
+    const auto bigEndian = [&](int at) {
+        return int(std::min<quint32>(qFromBigEndian<quint32>(head.constData() + at), quint32(INT_MAX)));
+    };
+    return QSize(bigEndian(16), bigEndian(20));
 }
 
 // Qt's GIF reader reports the first frame's size, yet decodes onto the whole logical screen,
 // which the file's first bytes give; the larger of both is what the decode costs. Its BMP
-// reader reports a top-down picture's height as negative, so that size reads as invalid,
-// yet decodes the rows all the same.
-QSize decodedSizeOf(QImageReader &reader, const QByteArray &head)
+// reader reports a top-down picture's height, and the 16-bit fields of an OS/2 header, as
+// negative, so that size reads as invalid, yet decodes the rows all the same; its MNG reader
+// gives no size before it allocates the image. The header itself is weighed then, and a file
+// whose header cannot be weighed gives nothing.
+std::optional<QSize> decodedSizeOf(QImageReader &reader, const QByteArray &head)
 {
     QSize size = reader.size();
-    const auto word = [&](int at) { return int(quint8(head[at])) | int(quint8(head[at + 1])) << 8; };
-    if (reader.format() == "gif" && head.size() >= 10)
-        size = size.isValid() ? size.expandedTo(QSize(word(6), word(8))) : QSize(word(6), word(8));
-    if (head.startsWith("BM") && !size.isValid() && head.size() >= 26) {
-        const auto dword = [&](int at) { return qint64(qint32(quint32(word(at)) | quint32(word(at + 2)) << 16)); };
-        const qint64 height = std::abs(dword(22));
-        size = QSize(int(std::min<qint64>(dword(18), INT_MAX)), int(std::min<qint64>(height, INT_MAX)));
+    if (reader.format() == "gif" && head.size() >= 10) {
+        const QSize screen(int(littleEndian(head, 6, 2)), int(littleEndian(head, 8, 2)));
+        size = size.isValid() ? size.expandedTo(screen) : screen;
     }
+    if (head.startsWith("BM") && !size.isValid())
+        return bmpHeaderSize(head);
+    if (reader.format() == "mng" && !size.isValid())
+        return mngHeaderSize(head);
     return size;
+}
+
+LoadResult tooLarge(QSize size, qint64 bytes)
+{
+    return failed(LoadFailure::TooLarge,
+                  QStringLiteral("The image is too large: %1 x %2 pixels take %3 decoded, more than the %4 "
+                                 "this program decodes.")
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(mebibytes(bytes), mebibytes(MaxDecodedBytes)));
 }
 
 // What the header asks for, weighed before any pixel is decoded.
 std::optional<LoadResult> refuseHeader(QImageReader &reader, const QByteArray &head, qint64 fileBytes)
 {
-    const QSize size = decodedSizeOf(reader, head);
+    const std::optional<QSize> weighed = decodedSizeOf(reader, head);
+    if (!weighed)
+        return failed(LoadFailure::Damaged,
+                      QStringLiteral("The file is damaged: its header gives no size that can be checked."));
+    const QSize size = *weighed;
     if (!size.isValid() || size.isEmpty())
         return std::nullopt; // the reader tells when it decodes
     const qint64 pixels = qint64(size.width()) * size.height();
     // The image becomes 8-bit RGBA; a 16-bit source is decoded at 8 bytes a pixel first.
     const QImage::Format format = reader.imageFormat();
     const int depth = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-    const qint64 bytes = pixels * std::max(4, depth / 8);
+    const int bytesPerPixel = std::max(4, depth / 8);
+    const qint64 bytes = pixels > std::numeric_limits<qint64>::max() / bytesPerPixel
+                             ? std::numeric_limits<qint64>::max()
+                             : pixels * bytesPerPixel;
     if (bytes > MaxDecodedBytes)
-        return failed(LoadFailure::TooLarge,
-                      QStringLiteral("The image is too large: %1 x %2 pixels take %3 decoded, more than the %4 "
-                                     "this program decodes.")
-                          .arg(size.width())
-                          .arg(size.height())
-                          .arg(mebibytes(bytes), mebibytes(MaxDecodedBytes)));
-    if (inventsMissingPixels(reader.format(), head) && pixels > PixelsAnyFileMayAskFor
+        return tooLarge(size, bytes);
+    if (holdsPixels(reader.format()) && pixels > PixelsAnyFileMayAskFor
         && pixels / MaxPixelsPerFileByte > fileBytes)
         return failed(LoadFailure::Damaged,
                       QStringLiteral("The file is damaged: its header asks for %1 x %2 pixels, far more than its "
@@ -226,16 +287,7 @@ LoadResult read(QImageReader &reader, const std::optional<ImageSize> &box)
             }
         }
     }
-    // PNG decodes through libpng straight into our image's RGBA rows: Qt's reader would fill
-    // its own BGRA words first, which then need a second pass over the whole image.
-    if (!box && reader.format() == "png" && reader.device()) {
-        PngReadResult png = readPng(*reader.device(), MaxDecodedBytes);
-        if (png.outcome == PngReadResult::Outcome::Decoded)
-            return {std::move(png.image), {}};
-        if (png.outcome == PngReadResult::Outcome::Damaged)
-            return failed(LoadFailure::Damaged, png.reason);
-    }
-    // JPEG decodes through libjpeg too: Qt's reader paints the rest of a file cut off inside its
+    // JPEG decodes through libjpeg: Qt's reader paints the rest of a file cut off inside its
     // image data grey and only logs a warning, so a damaged photo would load, or show in a
     // preview, without a word. For a box, at the size Qt's reader would have decoded to.
     if ((reader.format() == "jpeg" || reader.format() == "jpg") && reader.device()) {
@@ -251,7 +303,7 @@ LoadResult read(QImageReader &reader, const std::optional<ImageSize> &box)
         if (jpeg.outcome == JpegReadResult::Outcome::Damaged)
             return failed(LoadFailure::Damaged, jpeg.reason);
     }
-    // PNG and JPEG decode straight into the pixels of our image when it is handed to the
+    // The other readers decode straight into the pixels of our image when it is handed to the
     // reader in the layout the reader is about to make; the colours are then swapped in
     // place. That saves a second buffer of the whole image, which costs more than the
     // decoding itself on a large photo.
@@ -280,9 +332,27 @@ LoadResult read(QImageReader &reader, const std::optional<ImageSize> &box)
     return {fromQImage(decoded), {}};
 }
 
-QString damaged(const QString &readerError)
+// A PNG decodes through our libpng reader straight into our image's RGBA rows (Qt's reader
+// would fill its own BGRA words first, which then need a second pass over the whole image),
+// and its header is read there alone: once, within that reader's limits. Nothing when the
+// reader leaves the file to Qt's.
+std::optional<LoadResult> readPngSource(QIODevice &device, const std::optional<ImageSize> &box)
 {
-    return QStringLiteral("The file is damaged or incomplete (%1).").arg(readerError);
+    PngReadResult png = readPng(device, MaxDecodedBytes);
+    switch (png.outcome) {
+    case PngReadResult::Outcome::Decoded:
+        break;
+    case PngReadResult::Outcome::TooLarge:
+        return tooLarge(QSize(png.size.width, png.size.height), qint64(png.size.width) * png.size.height * 4);
+    case PngReadResult::Outcome::Damaged:
+        return failed(LoadFailure::Damaged, damaged(png.reason));
+    case PngReadResult::Outcome::NotTaken:
+        return std::nullopt;
+    }
+    Image image = std::move(*png.image);
+    if (!box || (image.width() <= box->width && image.height() <= box->height))
+        return LoadResult{std::move(image), {}};
+    return LoadResult{fromQImage(fitToBox(pixelsOf(image), *box)), {}};
 }
 
 // One pass over a source: the extension's reader, or the reader the content names.
@@ -293,6 +363,10 @@ std::optional<LoadResult> readWith(QImageReader &reader, const QByteArray &head,
     reader.setAutoTransform(true);
     if (!reader.canRead())
         return std::nullopt;
+    if (reader.format() == "png" && reader.device()) {
+        if (std::optional<LoadResult> png = readPngSource(*reader.device(), box))
+            return png;
+    }
     if (std::optional<LoadResult> refused = refuseHeader(reader, head, sourceBytes))
         return refused;
     LoadResult result = read(reader, box);
@@ -372,6 +446,11 @@ std::optional<ImageSize> readImageSize(const QString &path)
         if (!file.open(QIODevice::ReadOnly))
             return std::nullopt;
         head = file.read(HeadBytes);
+    }
+    // A PNG's header is read by our reader alone, within its limits.
+    if (head.startsWith("\x89PNG\r\n\x1A\n")) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? readPngSize(file) : std::nullopt;
     }
     const QString suffix = QFileInfo(path).suffix().toLower();
     for (const bool byContent : {false, true}) {

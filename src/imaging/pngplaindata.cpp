@@ -2,10 +2,11 @@
 
 #include <QIODevice>
 
-#include <libdeflate.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -37,21 +38,106 @@ bool readExactly(QIODevice &device, std::uint8_t *data, std::size_t length)
     return true;
 }
 
-// The CRC that ends a chunk, over its type and data.
-bool crcMatches(QIODevice &device, const std::uint8_t *type, const std::uint8_t *data, std::size_t length)
-{
-    std::uint8_t stored[4];
-    if (!readExactly(device, stored, 4))
-        return false;
-    std::uint32_t crc = libdeflate_crc32(0, type, 4);
-    if (length > 0) // libdeflate takes a null buffer as asking for the initial value
-        crc = libdeflate_crc32(crc, data, length);
-    return crc == bigEndian(stored);
-}
+// libpng refuses a chunk length past 2^31 - 1.
+constexpr std::uint32_t LargestChunk = 0x7FFFFFFF;
 
-struct FreeDecompressor
+// The chunks of a PNG read in order, with their CRC checked as libpng checks it: the
+// image data handed to zlib as libpng hands it over (at most 8 KiB at a time, never past the
+// current chunk), so zlib meets the same input and comes to the same verdict.
+class ChunkReader
 {
-    void operator()(libdeflate_decompressor *d) const { libdeflate_free_decompressor(d); }
+public:
+    enum class Refill { Data, End, Fault };
+
+    explicit ChunkReader(QIODevice &device, std::uint32_t idatLimit) : m_device(device), m_idatLimit(idatLimit) {}
+
+    // Reads the header of the next chunk; the current one must have been read to its end.
+    bool next()
+    {
+        if (!readExactly(m_device, m_head, sizeof m_head) || length() > LargestChunk)
+            return false;
+        m_left = length();
+        m_crc = std::uint32_t(crc32(0, m_head + 4, 4));
+        return type() != typeOf("IDAT") || m_left <= m_idatLimit;
+    }
+    std::uint32_t type() const { return bigEndian(m_head + 4); }
+    std::uint32_t length() const { return bigEndian(m_head); }
+
+    // The next piece of image data for zlib; End when the chunk after the image data is not
+    // IDAT (its header is then read), Fault on a read or CRC error.
+    Refill refill(z_stream &stream)
+    {
+        while (m_left == 0) {
+            if (!finishChunk() || !next())
+                return Refill::Fault;
+            if (type() != typeOf("IDAT"))
+                return Refill::End;
+        }
+        const auto piece = std::min<std::uint32_t>(m_left, sizeof m_buffer);
+        if (!readExactly(m_device, m_buffer, piece))
+            return Refill::Fault;
+        m_crc = std::uint32_t(crc32(m_crc, m_buffer, piece));
+        m_left -= piece;
+        stream.next_in = m_buffer;
+        stream.avail_in = piece;
+        return Refill::Data;
+    }
+
+    // Reads the rest of the current chunk and its CRC; false when the CRC differs.
+    bool finishChunk()
+    {
+        while (m_left > 0) {
+            const auto piece = std::min<std::uint32_t>(m_left, sizeof m_buffer);
+            if (!readExactly(m_device, m_buffer, piece))
+                return false;
+            m_crc = std::uint32_t(crc32(m_crc, m_buffer, piece));
+            m_left -= piece;
+        }
+        std::uint8_t stored[4];
+        if (type() == typeOf("IEND") && stopsShortOfTheEndCrc(m_device, sizeof stored)) {
+            std::memcpy(stored, EndChunkCrc, sizeof stored);
+            m_device.seek(m_device.size());
+        } else if (!readExactly(m_device, stored, sizeof stored)) {
+            return false;
+        }
+        return m_crc == bigEndian(stored);
+    }
+
+    // Skips the rest of an ancillary chunk, whose CRC libpng only warns about.
+    bool skipChunk()
+    {
+        std::uint8_t stored[4];
+        return m_device.seek(m_device.pos() + qint64(m_left)) && readExactly(m_device, stored, sizeof stored)
+               && m_device.pos() <= m_device.size();
+    }
+
+private:
+    QIODevice &m_device;
+    std::uint32_t m_idatLimit;
+    std::uint8_t m_head[8] = {};
+    std::uint32_t m_left = 0;
+    std::uint32_t m_crc = 0;
+    std::uint8_t m_buffer[8192];
+};
+
+class Inflater
+{
+public:
+    Inflater() { m_ready = inflateInit2(&m_stream, 15) == Z_OK; }
+    ~Inflater()
+    {
+        if (m_ready)
+            inflateEnd(&m_stream);
+    }
+    Inflater(const Inflater &) = delete;
+    Inflater &operator=(const Inflater &) = delete;
+
+    bool ready() const { return m_ready; }
+    z_stream &stream() { return m_stream; }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
 };
 
 [[maybe_unused]] std::uint8_t paeth(std::uint8_t a, std::uint8_t b, std::uint8_t c)
@@ -146,98 +232,142 @@ bool unfilterRow(std::uint8_t filter, const std::uint8_t *in, const std::uint8_t
     }
 }
 
-bool unfilterRgba(const std::uint8_t *filtered, Image &image)
-{
-    const std::size_t length = image.stride();
-    const std::vector<std::uint8_t> zeros(length, 0);
-    const std::uint8_t *prior = zeros.data();
-    for (int y = 0; y < image.height(); ++y) {
-        const std::uint8_t *in = filtered + (length + 1) * std::size_t(y);
-        std::uint8_t *out = image.bits() + length * std::size_t(y);
-        if (!unfilterRow<4>(in[0], in + 1, prior, out, length))
-            return false;
-        prior = out;
-    }
-    return true;
-}
 
-// RGB rows unfilter into two alternating rows, each then spread into an opaque RGBA row.
-bool unfilterRgb(const std::uint8_t *filtered, Image &image)
+// The filtered rows are inflated a few at a time, into a block of about this size.
+constexpr std::size_t BlockBytes = 256 * 1024;
+
+// Unfilters `count` filtered rows from `filtered` into the image from row `y` on. RGB rows go
+// through two alternating rows of their own (`rgb`), each then spread into an opaque RGBA row.
+bool unfilterRows(const std::uint8_t *filtered, int y, int count, int channels, std::uint8_t *rgb, Image &image)
 {
     const auto width = std::size_t(image.width());
-    const std::size_t length = 3 * width;
-    std::vector<std::uint8_t> rows(2 * length, 0);
-    std::uint8_t *prior = rows.data();
-    std::uint8_t *current = rows.data() + length;
-    for (int y = 0; y < image.height(); ++y) {
-        const std::uint8_t *in = filtered + (length + 1) * std::size_t(y);
+    const std::size_t length = width * std::size_t(channels);
+    for (int i = 0; i < count; ++i, ++y) {
+        const std::uint8_t *in = filtered + (length + 1) * std::size_t(i);
+        std::uint8_t *out = image.row(y);
+        if (channels == 4) {
+            const std::uint8_t *prior = y > 0 ? image.row(y - 1) : rgb; // rgb holds zeros here
+            if (!unfilterRow<4>(in[0], in + 1, prior, out, length))
+                return false;
+            continue;
+        }
+        std::uint8_t *current = rgb + length * std::size_t(y % 2);
+        const std::uint8_t *prior = rgb + length * std::size_t((y + 1) % 2);
         if (!unfilterRow<3>(in[0], in + 1, prior, current, length))
             return false;
-        std::uint8_t *out = image.bits() + image.stride() * std::size_t(y);
         for (std::size_t x = 0; x < width; ++x) {
             out[4 * x] = current[3 * x];
             out[4 * x + 1] = current[3 * x + 1];
             out[4 * x + 2] = current[3 * x + 2];
             out[4 * x + 3] = 0xFF;
         }
-        std::swap(prior, current);
     }
     return true;
 }
 
+// After the last row libpng inflates whatever else the stream holds, into nothing, until it
+// ends: a deflate error is then only a warning, yet running out of image data chunks while
+// the stream goes on is an error.
+bool drainStream(ChunkReader &chunks, z_stream &stream)
+{
+    std::uint8_t sink[1024];
+    std::size_t extra = 0;
+    do {
+        if (stream.avail_in == 0 && chunks.refill(stream) != ChunkReader::Refill::Data)
+            return false;
+        stream.next_out = sink;
+        stream.avail_out = sizeof sink;
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        extra += sizeof sink - stream.avail_out;
+        if (result != Z_OK)
+            return true;
+    } while (extra > 0);
+    return true;
+}
+
+bool isLetter(std::uint8_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The chunks after the image data, as libpng's png_read_end with an end info takes them: more
+// IDAT chunks and ancillary chunks are passed over, IEND ends the file; anything else is
+// libpng's to judge.
+bool readEnd(ChunkReader &chunks)
+{
+    for (;;) {
+        const std::uint32_t type = chunks.type();
+        if (type == typeOf("IEND"))
+            return chunks.length() == 0 && chunks.finishChunk();
+        const std::uint8_t first = std::uint8_t(type >> 24);
+        const bool ancillary = (first & 0x20) != 0 && isLetter(first) && isLetter(std::uint8_t(type >> 16))
+                               && isLetter(std::uint8_t(type >> 8)) && isLetter(std::uint8_t(type));
+        if (type == typeOf("IDAT")) {
+            if (!chunks.finishChunk())
+                return false;
+        } else if (!ancillary || !chunks.skipChunk()) {
+            return false;
+        }
+        if (!chunks.next())
+            return false;
+    }
+}
+
 } // namespace
 
-std::optional<Image> readPlainPngData(QIODevice &device, const PlainPngLayout &layout)
+bool stopsShortOfTheEndCrc(const QIODevice &device, std::size_t length)
 {
-    if (layout.width == 0 || layout.height == 0 || (layout.channels != 3 && layout.channels != 4))
-        return std::nullopt;
+    return length == 4 && !device.isSequential() && device.size() - device.pos() < 4;
+}
+
+bool readPlainPngData(QIODevice &device, const PlainPngLayout &layout, Image &image)
+{
+    if (layout.width == 0 || layout.height == 0 || (layout.channels != 3 && layout.channels != 4)
+        || image.width() != int(layout.width) || image.height() != int(layout.height))
+        return false;
     const std::size_t rowBytes = std::size_t(layout.width) * std::size_t(layout.channels);
-    const std::size_t filteredBytes = (rowBytes + 1) * std::size_t(layout.height);
-    // libpng refuses an IDAT chunk longer than the filtered data plus deflate's overhead, and any
-    // chunk past 2^31 - 1 bytes; all the image data together staying below both keeps its verdict.
-    const std::size_t dataLimit = filteredBytes + 6 + 5 * (filteredBytes / 32566 + 1);
-    constexpr std::size_t chunkLimit = 0x7FFFFFFF;
+    // libpng refuses an IDAT chunk longer than the filtered data plus deflate's overhead.
+    const std::uint64_t filteredBytes = std::uint64_t(rowBytes + 1) * layout.height;
+    const std::uint64_t idatLimit = filteredBytes + 6 + 5 * (filteredBytes / 32566 + 1);
 
     if (!device.seek(device.pos() - 8))
-        return std::nullopt;
-    std::vector<std::uint8_t> compressed;
-    std::uint8_t head[8];
-    for (;;) {
-        if (!readExactly(device, head, sizeof head))
-            return std::nullopt;
-        const std::size_t length = bigEndian(head);
-        if (bigEndian(head + 4) != typeOf("IDAT"))
-            break;
-        if (length > chunkLimit || length > dataLimit - compressed.size())
-            return std::nullopt;
-        const std::size_t at = compressed.size();
-        compressed.resize(at + length);
-        if (!readExactly(device, compressed.data() + at, length)
-            || !crcMatches(device, head + 4, compressed.data() + at, length))
-            return std::nullopt;
+        return false;
+    ChunkReader chunks(device, std::uint32_t(std::min<std::uint64_t>(idatLimit, LargestChunk)));
+    if (!chunks.next() || chunks.type() != typeOf("IDAT"))
+        return false;
+    Inflater inflater;
+    if (!inflater.ready())
+        return false;
+    z_stream &stream = inflater.stream();
+
+    const auto rowsPerBlock = int(std::max<std::size_t>(1, BlockBytes / (rowBytes + 1)));
+    std::vector<std::uint8_t> block(std::size_t(std::min<std::uint32_t>(std::uint32_t(rowsPerBlock), layout.height))
+                                    * (rowBytes + 1));
+    std::vector<std::uint8_t> rgb(2 * rowBytes, 0);
+    bool ended = false;
+    for (int y = 0; y < image.height();) {
+        const int count = std::min(rowsPerBlock, image.height() - y);
+        stream.next_out = block.data();
+        stream.avail_out = uInt(std::size_t(count) * (rowBytes + 1));
+        while (stream.avail_out > 0) {
+            if (stream.avail_in == 0 && chunks.refill(stream) != ChunkReader::Refill::Data)
+                return false;
+            const int result = inflate(&stream, Z_NO_FLUSH);
+            if (result == Z_STREAM_END) {
+                ended = true;
+                if (stream.avail_out > 0)
+                    return false;
+            } else if (result != Z_OK) {
+                return false;
+            }
+        }
+        if (!unfilterRows(block.data(), y, count, layout.channels, rgb.data(), image))
+            return false;
+        y += count;
     }
-    // Chunks after the image data are libpng's to judge; IEND alone is plain.
-    if (bigEndian(head + 4) != typeOf("IEND") || bigEndian(head) != 0 || !crcMatches(device, head + 4, nullptr, 0))
-        return std::nullopt;
-    // Deflate expands at most 1032 to 1: less data cannot fill the rows, and then nothing
-    // of their size is allocated for it.
-    if (compressed.empty() || filteredBytes / 1032 > compressed.size())
-        return std::nullopt;
-
-    const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(libdeflate_alloc_decompressor());
-    if (!decompressor)
-        return std::nullopt;
-    const auto filtered = std::make_unique_for_overwrite<std::uint8_t[]>(filteredBytes);
-    std::size_t taken = 0;
-    std::size_t made = 0;
-    const libdeflate_result result = libdeflate_zlib_decompress_ex(
-        decompressor.get(), compressed.data(), compressed.size(), filtered.get(), filteredBytes, &taken, &made);
-    if (result != LIBDEFLATE_SUCCESS || taken != compressed.size() || made != filteredBytes)
-        return std::nullopt;
-
-    Image image(int(layout.width), int(layout.height), layout.channels == 4);
-    const bool unfiltered = layout.channels == 4 ? unfilterRgba(filtered.get(), image) : unfilterRgb(filtered.get(), image);
-    if (!unfiltered)
-        return std::nullopt;
-    return image;
+    if (!ended && !drainStream(chunks, stream))
+        return false;
+    if (chunks.type() == typeOf("IDAT") && (!chunks.finishChunk() || !chunks.next()))
+        return false;
+    return readEnd(chunks);
 }

@@ -2,8 +2,8 @@
 
 #include "image.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <optional>
 
 class QIODevice;
 
@@ -16,10 +16,19 @@ struct PlainPngLayout
     int channels = 0; // 3 or 4
 };
 
-// Reads the image data of such a PNG in one piece: the IDAT chunks up to IEND, inflated at once
-// and unfiltered straight into an Image, RGB made opaque RGBA. The device stands right after the
-// first IDAT chunk's length and type, where png_read_info leaves it. Returns nothing, and decides
-// nothing, for whatever is not plainly sound (a CRC or deflate error, data of the wrong size, any
-// chunk but IEND after the image data): libpng then reads the file again from its start and gives
-// its own verdict, so what is refused, and why, stays libpng's.
-std::optional<Image> readPlainPngData(QIODevice &device, const PlainPngLayout &layout);
+// Reads the image data of such a PNG and the chunks after it up to IEND, into `image` (of the
+// layout's size). The device stands right after the first IDAT chunk's length and type, where
+// png_read_info leaves it. The data is streamed through zlib, as libpng feeds it, and unfiltered
+// row by row into the image, so nothing of the file's or the image's size is held beside it.
+// Returns false, and decides nothing, for whatever is not plainly sound (a CRC or deflate error,
+// data of the wrong size, a critical chunk after the image data): libpng then reads the file
+// again from its start and gives its own verdict, so what is refused, and why, stays libpng's.
+// Ancillary chunks after the image data are skipped, as the reader skips them.
+bool readPlainPngData(QIODevice &device, const PlainPngLayout &layout, Image &image);
+
+// The checksum that ends IEND, whatever the file holds there.
+inline constexpr std::uint8_t EndChunkCrc[4] = {0xAE, 0x42, 0x60, 0x82};
+
+// Qt's reader supplies the checksum of the end chunk when the file stops short of it, for files
+// found in the wild that lack it; reading them the same way keeps the verdicts alike.
+bool stopsShortOfTheEndCrc(const QIODevice &device, std::size_t length);

@@ -4,13 +4,13 @@
 #include "pngplaindata.h"
 
 #include <QIODevice>
+#include <QtEndian>
 
 #include <png.h>
 
-#include <array>
-#include <csetjmp>
+#include <algorithm>
 #include <cstring>
-#include <memory>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -18,11 +18,17 @@ namespace {
 struct ReadState : PngErrorText
 {
     QIODevice *device = nullptr;
+    bool readingEnd = false; // png_read_end has begun
 };
 
 void readData(png_structp png, png_bytep data, size_t length)
 {
     auto *state = static_cast<ReadState *>(png_get_io_ptr(png));
+    if (state->readingEnd && stopsShortOfTheEndCrc(*state->device, length)) {
+        std::memcpy(data, EndChunkCrc, sizeof EndChunkCrc);
+        state->device->seek(state->device->size());
+        return;
+    }
     while (length > 0) {
         const qint64 got = state->device->read(reinterpret_cast<char *>(data), qint64(length));
         if (got <= 0)
@@ -32,7 +38,8 @@ void readData(png_structp png, png_bytep data, size_t length)
     }
 }
 
-// Owns the read and info structures together, as libpng destroys them together.
+// libpng's read structure with its info and end info, destroyed together as libpng asks, set up
+// the same way for every read.
 class PngReadStruct
 {
 public:
@@ -40,18 +47,34 @@ public:
         : m_png(png_create_read_struct(PNG_LIBPNG_VER_STRING, static_cast<PngErrorText *>(state), keepPngError,
                                         ignorePngWarning))
         , m_info(m_png ? png_create_info_struct(m_png) : nullptr)
+        , m_endInfo(m_png ? png_create_info_struct(m_png) : nullptr)
     {
+        if (!m_png)
+            return;
+        png_set_read_fn(m_png, state, readData);
+        // Some writers declare a smaller deflate window than their data uses; trust the data.
+        png_set_option(m_png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
+        // Every ancillary chunk but tRNS changes nothing here (gamma and colour profiles are not
+        // applied); skipped unread, none costs what its length claims. What libpng still keeps
+        // is bounded all the same.
+        png_set_keep_unknown_chunks(m_png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+        png_set_chunk_malloc_max(m_png, ChunkBytes);
     }
-    ~PngReadStruct() { png_destroy_read_struct(&m_png, &m_info, nullptr); }
+    ~PngReadStruct() { png_destroy_read_struct(&m_png, &m_info, &m_endInfo); }
     PngReadStruct(const PngReadStruct &) = delete;
     PngReadStruct &operator=(const PngReadStruct &) = delete;
 
+    bool valid() const { return m_png && m_info && m_endInfo; }
     png_structp png() const { return m_png; }
     png_infop info() const { return m_info; }
+    png_infop endInfo() const { return m_endInfo; }
 
 private:
+    static constexpr png_alloc_size_t ChunkBytes = 8 << 20;
+
     png_structp m_png;
     png_infop m_info;
+    png_infop m_endInfo;
 };
 
 struct Header
@@ -62,11 +85,6 @@ struct Header
     int colourType = 0;
     int interlace = 0;
     bool transparency = false; // a tRNS chunk
-    png_color_16 transparentColour = {};
-    int transparentCount = 0;
-    png_byte alphas[256] = {};
-    int paletteSize = 0;
-    png_color palette[256] = {};
 };
 
 // Everything between setjmp and its end is plain C calls on plain data: libpng leaves through
@@ -78,198 +96,150 @@ bool readHeader(png_structp png, png_infop info, Header *header)
     png_read_info(png, info);
     png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &header->colourType,
                  &header->interlace, nullptr, nullptr);
-    png_bytep alphas = nullptr;
-    int count = 0;
-    png_color_16p colour = nullptr;
-    if (png_get_tRNS(png, info, &alphas, &count, &colour)) {
-        header->transparency = true;
-        if (colour)
-            header->transparentColour = *colour;
-        if (alphas && count > 0 && count <= 256) {
-            header->transparentCount = count;
-            std::memcpy(header->alphas, alphas, size_t(count));
-        }
-    }
-    png_colorp palette = nullptr;
-    int size = 0;
-    if (png_get_PLTE(png, info, &palette, &size) && palette && size > 0 && size <= 256) {
-        header->paletteSize = size;
-        std::memcpy(header->palette, palette, sizeof(png_color) * size_t(size));
-    }
+    header->transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     return true;
 }
 
-struct Plan
-{
-    bool packing = false;   // one byte per pixel, mapped through a table afterwards
-    bool expand = false;    // tRNS to alpha, as Qt's reader asks
-    bool greyToRgb = false;
-    bool filler = false;    // opaque RGB made RGBA
-    png_size_t rowBytes = 0;
-    png_bytepp rows = nullptr;
-};
-
-bool readPixels(png_structp png, png_infop info, const Plan *plan)
+// Every kind to 8-bit RGB or RGBA; libpng's own colour type afterwards tells which (a tRNS it
+// cancelled adds no alpha).
+bool prepareRows(png_structp png, png_infop info, int *channels, png_size_t *rowBytes)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    if (plan->packing)
-        png_set_packing(png);
-    if (plan->expand)
-        png_set_expand(png);
-    if (plan->greyToRgb)
-        png_set_gray_to_rgb(png);
-    if (plan->filler)
-        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != plan->rowBytes)
-        png_error(png, "unexpected row layout after conversion");
-    png_read_image(png, plan->rows);
-    png_read_end(png, nullptr);
+    *channels = png_get_channels(png, info);
+    *rowBytes = png_get_rowbytes(png, info);
     return true;
 }
 
-using ColourTable = std::array<Rgba, 256>;
-
-// Qt reads palettes and grey of up to 8 bits as indexed images; these tables give the
-// colours it then shows, entry by entry.
-std::optional<ColourTable> tableFor(const Header &header, bool *hasAlpha)
+bool readRows(png_structp png, png_infop endInfo, png_bytepp rows, ReadState *state)
 {
-    ColourTable table{};
-    *hasAlpha = false;
-    if (header.colourType == PNG_COLOR_TYPE_PALETTE) {
-        // A 1-bit image becomes a two-colour image in Qt, padded or cut its own way.
-        if (header.paletteSize == 0 || (header.bitDepth == 1 && header.paletteSize != 2))
-            return std::nullopt;
-        for (int i = 0; i < header.paletteSize; ++i) {
-            const png_color &c = header.palette[i];
-            const png_byte a = i < header.transparentCount ? header.alphas[i] : png_byte(255);
-            table[size_t(i)] = {c.red, c.green, c.blue, a};
-            *hasAlpha = *hasAlpha || a != 255;
-        }
-        // Qt shows an index past the palette as the first entry.
-        for (int i = header.paletteSize; i < 256; ++i)
-            table[size_t(i)] = table[0];
-        return table;
-    }
-    const int levels = 1 << header.bitDepth;
-    for (int i = 0; i < levels; ++i) {
-        const auto c = std::uint8_t(i * 255 / (levels - 1));
-        table[size_t(i)] = {c, c, c, 255};
-    }
-    if (header.transparency && header.transparentColour.gray < levels) {
-        const int g = header.transparentColour.gray;
-        // A 1-bit grey keeps its colour when transparent; deeper greys become transparent black.
-        table[size_t(g)] = header.bitDepth == 1 ? Rgba{table[size_t(g)].r, table[size_t(g)].g, table[size_t(g)].b, 0}
-                                                : Rgba{0, 0, 0, 0};
-        *hasAlpha = true;
-    }
-    return table;
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_image(png, rows);
+    state->readingEnd = true;
+    png_read_end(png, endInfo);
+    return true;
 }
 
-// The indices sit at the end of each row; expanding front to back never overwrites an index
-// not yet read, as pixel x is written at 4x and index x + 1 is read from 3 * width + x + 1.
-void expandRows(Image &image, const ColourTable &table)
+// RGB rows stand at the end of each RGBA row; spreading front to back never overwrites a
+// sample not yet read, as pixel x is written below 4x + 4 and pixel x + 1 is read from
+// width + 3x + 3 on.
+void spreadRgbRows(Image &image)
 {
     const auto width = std::size_t(image.width());
-    std::uint8_t *bits = image.bits();
     for (int y = 0; y < image.height(); ++y) {
-        std::uint8_t *row = bits + image.stride() * std::size_t(y);
-        const std::uint8_t *indices = row + 3 * width;
+        std::uint8_t *row = image.row(y);
+        const std::uint8_t *rgb = row + width;
         for (std::size_t x = 0; x < width; ++x) {
-            const Rgba c = table[indices[x]];
-            row[4 * x] = c.r;
-            row[4 * x + 1] = c.g;
-            row[4 * x + 2] = c.b;
-            row[4 * x + 3] = c.a;
+            const std::uint8_t r = rgb[3 * x], g = rgb[3 * x + 1], b = rgb[3 * x + 2];
+            row[4 * x] = r;
+            row[4 * x + 1] = g;
+            row[4 * x + 2] = b;
+            row[4 * x + 3] = 0xFF;
         }
     }
+}
+
+PngReadResult damaged(const QString &reason)
+{
+    return {PngReadResult::Outcome::Damaged, std::nullopt, reason, {}};
 }
 
 PngReadResult damaged(const ReadState &state)
 {
-    return {PngReadResult::Outcome::Damaged, std::nullopt, QString::fromUtf8(state.message)};
+    return damaged(QString::fromUtf8(state.message));
+}
+
+// Deflate makes at most 1032 bytes of one: a file whose rest cannot inflate to the header's
+// samples is damaged, and nothing of their size is allocated for it.
+bool dataCanFill(const QIODevice &device, const Header &header)
+{
+    if (device.isSequential())
+        return true;
+    const int channels = header.colourType == PNG_COLOR_TYPE_RGB        ? 3
+                         : header.colourType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
+                         : header.colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                                          : 1;
+    const quint64 rowBytes = (quint64(header.width) * quint64(channels) * quint64(header.bitDepth) + 7) / 8;
+    return rowBytes * header.height / 1032 <= quint64(std::max<qint64>(0, device.size() - device.pos()));
+}
+
+// libpng refuses an ancillary chunk it knows that comes before IHDR; as those are skipped
+// unread here, they are looked for first. The name of the first one, or nothing.
+std::optional<QByteArray> knownChunkBeforeHeader(QIODevice &device)
+{
+    static const char *const known[] = {"bKGD", "cHRM", "eXIf", "gAMA", "hIST", "iCCP", "iTXt", "oFFs", "pCAL",
+                                        "pHYs", "sBIT", "sCAL", "sPLT", "sRGB", "tEXt", "tIME", "zTXt"};
+    std::optional<QByteArray> found;
+    char head[8];
+    for (qint64 at = 8; !device.isSequential() && device.seek(at) && device.read(head, 8) == 8;
+         at += 12 + qint64(qFromBigEndian<quint32>(head))) {
+        const QByteArray type(head + 4, 4);
+        if (type == "IHDR")
+            break;
+        if (std::any_of(std::begin(known), std::end(known), [&](const char *name) { return type == name; })) {
+            found = type;
+            break;
+        }
+    }
+    device.seek(0);
+    return found;
 }
 
 // Nothing when the plain path was tried and gave up; the file is then read again through libpng alone.
 std::optional<PngReadResult> decode(QIODevice &device, qint64 maxBytes, bool plainPathAllowed)
 {
-    const auto notTaken = [] { return PngReadResult{}; };
     if (!device.seek(0))
-        return notTaken();
-
+        return PngReadResult{};
+    if (const std::optional<QByteArray> chunk = knownChunkBeforeHeader(device))
+        return damaged(QStringLiteral("%1: missing IHDR").arg(QString::fromLatin1(*chunk)));
     ReadState state;
     state.device = &device;
     PngReadStruct reader(&state);
-    if (!reader.png() || !reader.info())
-        return notTaken();
-    png_set_read_fn(reader.png(), &state, readData);
-    // Some writers declare a smaller deflate window than their data uses; trust the data.
-    png_set_option(reader.png(), PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
+    if (!reader.valid())
+        return PngReadResult{};
 
-    auto header = std::make_unique<Header>();
-    if (!readHeader(reader.png(), reader.info(), header.get()))
+    Header header;
+    if (!readHeader(reader.png(), reader.info(), &header))
         return damaged(state);
-    if (header->bitDepth > 8 || header->width == 0 || header->height == 0
-        || qint64(header->width) * qint64(header->height) * 4 > maxBytes)
-        return notTaken();
+    const ImageSize size{int(header.width), int(header.height)};
+    if (qint64(header.width) * qint64(header.height) * 4 > maxBytes)
+        return PngReadResult{PngReadResult::Outcome::TooLarge, std::nullopt, {}, size};
+    if (!dataCanFill(device, header))
+        return damaged(QStringLiteral("too little image data for %1 x %2 pixels").arg(size.width).arg(size.height));
 
     // The common PNG skips libpng's row by row inflating and unfiltering, which take most of
     // the time of a large image.
-    if (plainPathAllowed && header->bitDepth == 8 && header->interlace == PNG_INTERLACE_NONE
-        && !header->transparency
-        && (header->colourType == PNG_COLOR_TYPE_RGB || header->colourType == PNG_COLOR_TYPE_RGB_ALPHA)) {
-        const PlainPngLayout layout{header->width, header->height, header->colourType == PNG_COLOR_TYPE_RGB ? 3 : 4};
-        if (std::optional<Image> image = readPlainPngData(device, layout))
-            return PngReadResult{PngReadResult::Outcome::Decoded, std::move(image), {}};
-        return std::nullopt;
+    if (plainPathAllowed && header.bitDepth == 8 && header.interlace == PNG_INTERLACE_NONE && !header.transparency
+        && (header.colourType == PNG_COLOR_TYPE_RGB || header.colourType == PNG_COLOR_TYPE_RGB_ALPHA)) {
+        const int channels = header.colourType == PNG_COLOR_TYPE_RGB ? 3 : 4;
+        Image image(size.width, size.height, channels == 4);
+        if (!readPlainPngData(device, {header.width, header.height, channels}, image))
+            return std::nullopt;
+        return PngReadResult{PngReadResult::Outcome::Decoded, std::move(image), {}, size};
     }
 
-    Plan plan;
-    bool hasAlpha = false;
-    std::optional<ColourTable> table;
-    switch (header->colourType) {
-    case PNG_COLOR_TYPE_PALETTE:
-    case PNG_COLOR_TYPE_GRAY:
-        table = tableFor(*header, &hasAlpha);
-        if (!table)
-            return notTaken();
-        plan.packing = true;
-        plan.rowBytes = header->width;
-        break;
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-        plan.expand = true;
-        plan.greyToRgb = true;
-        hasAlpha = true;
-        plan.rowBytes = png_size_t(header->width) * 4;
-        break;
-    case PNG_COLOR_TYPE_RGB:
-        plan.expand = true;
-        hasAlpha = header->transparency;
-        plan.filler = !hasAlpha;
-        plan.rowBytes = png_size_t(header->width) * 4;
-        break;
-    case PNG_COLOR_TYPE_RGB_ALPHA:
-        hasAlpha = true;
-        plan.rowBytes = png_size_t(header->width) * 4;
-        break;
-    default:
-        return notTaken();
-    }
-
-    Image image(int(header->width), int(header->height), hasAlpha);
-    std::vector<png_bytep> rows(header->height);
-    const std::size_t offset = table ? 3 * std::size_t(header->width) : 0;
-    std::uint8_t *bits = image.bits();
-    for (int y = 0; y < image.height(); ++y)
-        rows[std::size_t(y)] = bits + image.stride() * std::size_t(y) + offset;
-    plan.rows = rows.data();
-    if (!readPixels(reader.png(), reader.info(), &plan))
+    int channels = 0;
+    png_size_t rowBytes = 0;
+    if (!prepareRows(reader.png(), reader.info(), &channels, &rowBytes))
         return damaged(state);
-    if (table)
-        expandRows(image, *table);
-    return PngReadResult{PngReadResult::Outcome::Decoded, std::move(image), {}};
+    if ((channels != 3 && channels != 4) || rowBytes != png_size_t(header.width) * png_size_t(channels))
+        return damaged(QStringLiteral("unexpected row layout after conversion"));
+    Image image(size.width, size.height, channels == 4);
+    std::vector<png_bytep> rows(header.height);
+    const std::size_t offset = channels == 3 ? std::size_t(header.width) : 0;
+    for (int y = 0; y < image.height(); ++y)
+        rows[std::size_t(y)] = image.row(y) + offset;
+    if (!readRows(reader.png(), reader.endInfo(), rows.data(), &state))
+        return damaged(state);
+    if (channels == 3)
+        spreadRgbRows(image);
+    return PngReadResult{PngReadResult::Outcome::Decoded, std::move(image), {}, size};
 }
 
 } // namespace
@@ -280,7 +250,23 @@ PngReadResult readPng(QIODevice &device, qint64 maxBytes)
     std::optional<PngReadResult> result = decode(device, maxBytes, true);
     if (!result)
         result = decode(device, maxBytes, false);
-    if (result->outcome == PngReadResult::Outcome::NotTaken)
+    if (result->outcome == PngReadResult::Outcome::NotTaken || result->outcome == PngReadResult::Outcome::TooLarge)
         device.seek(resumeAt);
     return std::move(*result);
+}
+
+std::optional<ImageSize> readPngSize(QIODevice &device)
+{
+    const qint64 resumeAt = device.pos();
+    std::optional<ImageSize> size;
+    if (device.seek(0)) {
+        ReadState state;
+        state.device = &device;
+        PngReadStruct reader(&state);
+        Header header;
+        if (reader.valid() && readHeader(reader.png(), reader.info(), &header))
+            size = ImageSize{int(header.width), int(header.height)};
+    }
+    device.seek(resumeAt);
+    return size;
 }

@@ -9,24 +9,31 @@
 
 class QIODevice;
 
-// What the direct PNG decoder made of a file.
+// What the PNG decoder made of a file.
 struct PngReadResult
 {
-    enum class Outcome { Decoded, NotTaken, Damaged };
+    enum class Outcome { Decoded, NotTaken, Damaged, TooLarge };
 
     Outcome outcome = Outcome::NotTaken;
     std::optional<Image> image; // when Decoded
-    QString reason;             // when Damaged: libpng's words for what is wrong
+    QString reason;             // when Damaged: what is wrong, in libpng's words where libpng found it
+    ImageSize size;             // when TooLarge or Decoded: the size the header gives
 };
 
-// Decodes a PNG from the start of `device` straight into the RGBA pixels of an Image, with
-// the pixels and the hasAlpha Qt's PNG reader gives once made RGBA: no gamma or colour
-// profile applied, a palette index past the palette shown as the first entry, a grey tRNS
-// colour made transparent black. 1, 2, 4 and 8-bit samples of every colour type, interlaced
-// or not, are taken; 16-bit samples and a 1-bit palette of other than two colours (which Qt
-// rounds and pads its own way) are NotTaken, and then the device is left where it was.
-// A header asking for more than `maxBytes` of RGBA is NotTaken, so a reader that weighs the
-// header its own way decides; nothing is allocated for it here. Plain 8-bit RGB and RGBA files
-// have their image data inflated and unfiltered in one piece (pngplaindata.h), the same pixels
-// libpng gives, as most of the time of a large image goes there.
+// Decodes a PNG from the start of `device` straight into the RGBA pixels of an Image, as
+// libpng reads it with every sample expanded to 8-bit RGBA (16-bit samples scaled, a tRNS
+// colour made transparent); no gamma or colour profile is applied, as in Qt's reader. hasAlpha
+// is libpng's: the file has an alpha channel or a tRNS chunk that libpng kept.
+// The header is read once, here: one asking for more than `maxBytes` of RGBA is TooLarge, and
+// one asking for more rows than the rest of the file could inflate to is Damaged, both before
+// anything of their size is allocated; when TooLarge, the device is left where it was.
+// Ancillary chunks other than tRNS are skipped unread, so none costs what its length claims.
+// What is refused, and why, is libpng's (reading the end with an end info, as Qt does), and an
+// end chunk whose checksum the file stops short of is read, as Qt reads it. NotTaken only when
+// the device cannot be read from its start.
+// Plain 8-bit RGB and RGBA files have their image data inflated and unfiltered without libpng
+// (pngplaindata.h), the same pixels libpng gives, as most of the time of a large image goes there.
 PngReadResult readPng(QIODevice &device, qint64 maxBytes);
+
+// The size a PNG's header gives, read through the same reader and its limits.
+std::optional<ImageSize> readPngSize(QIODevice &device);

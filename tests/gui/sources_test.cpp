@@ -522,7 +522,8 @@ TEST_F(LargeSourcesTest, LargePicturesLoadIntoTheViewsAndAgainAfterARestart)
 // Each refusal names the file and its cause; the row and the view keep what they held.
 TEST_F(LargeSourcesTest, APictureThatCannotBeLoadedIsRefusedSayingWhy)
 {
-    // A GIF header asking for 20000 x 20000 pixels, and the large PNG and photo cut short.
+    // A GIF header asking for 20000 x 20000 pixels, the large PNG cut far too short to fill its
+    // pixels, and the photo cut short.
     QByteArray huge("GIF89a\x20\x4E\x20\x4E\x80\0\0\0\0\0\xFF\xFF\xFF,\0\0\0\0\x20\x4E\x20\x4E\0\x02\x02\x44\x01\0;", 35);
     writeFile(image("huge.gif"), huge);
     writeFile(image("cut.png"), readFile(large(QStringLiteral("square.png"))).left(4000));
@@ -535,7 +536,7 @@ TEST_F(LargeSourcesTest, APictureThatCannotBeLoadedIsRefusedSayingWhy)
     } cases[] = {
         {image("huge.gif"), "The image is too large: 20000 x 20000 pixels take 1526 MiB decoded, more than the 1024 MiB "
                             "this program decodes."},
-        {image("cut.png"), "The file is damaged or incomplete (unexpected end of file)."},
+        {image("cut.png"), "The file is damaged or incomplete (too little image data for 6000 x 6000 pixels)."},
         {image("cut.jpg"), "The file is damaged or incomplete (part of the image data is missing)."},
         {image("broken.png"), "The file is not an image of a type this program reads."},
     };
@@ -563,7 +564,7 @@ TEST_F(LargeSourcesTest, AStoredPictureThatNoLongerLoadsIsToldOnce)
     EXPECT_EQ(icon()->image().size(), QSize(7360, 4912));
     EXPECT_FALSE(splash()->hasImage());
     const QStringList told{QStringLiteral("The image \"%1\" cannot be loaded. The file is damaged or incomplete "
-                                          "(unexpected end of file).")
+                                          "(too little image data for 6000 x 6000 pixels).")
                                .arg(square)};
     m_form->show();
     EXPECT_TRUE(waitFor([&] { return !m_dialogs.texts().isEmpty(); }));

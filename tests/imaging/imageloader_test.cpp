@@ -1,5 +1,6 @@
 #include "imageloader.h"
 
+#include "peakmemory.h"
 #include "pixelgrid.h"
 #include "testfiles.h"
 #include "thumbnaildecoder.h"
@@ -199,6 +200,103 @@ TEST(ImageLoader, RefusesWhatItCannotOrShouldNotDecodeAndSaysWhy)
     const LoadResult missing = loadImage(dir.filePath(QStringLiteral("missing.png")));
     EXPECT_EQ(missing.failure, LoadFailure::Missing);
     EXPECT_FALSE(readImageSize(dir.filePath(QStringLiteral("junk.gif"))).has_value());
+}
+
+// A PNG of the given header and chunks after it, each chunk's length as given (its data may be
+// cut short by the end of the file).
+QByteArray pngWithHeader(quint32 width, quint32 height, const QByteArray &rest)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian(width, header.data());
+    qToBigEndian(height, header.data() + 4);
+    header[8] = 8;
+    header[9] = 6; // RGBA
+    QByteArray ihdr = QByteArray("\0\0\0\x0DIHDR", 8) + header;
+    // The CRC of "IHDR" and its data.
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : ihdr.mid(4)) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    QByteArray crcBytes(4, '\0');
+    qToBigEndian(crc ^ 0xFFFFFFFFu, crcBytes.data());
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + ihdr + crcBytes + rest;
+}
+
+// A BMP of a header of `headerSize` bytes whose width and height are `fieldBytes` wide each,
+// then `tail` bytes of pixel data: the reader invents whatever rows are missing.
+QByteArray bmpWithHeader(int headerSize, int fieldBytes, qint32 width, qint32 height, int tail)
+{
+    QByteArray b("BM");
+    const auto put = [&](qint64 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    put(14 + headerSize + tail, 4);
+    put(0, 4);
+    put(14 + headerSize, 4);
+    put(headerSize, 4);
+    put(width, fieldBytes);
+    put(height, fieldBytes);
+    put(1, 2);  // planes
+    put(24, 2); // bits a pixel
+    b.append(QByteArray(headerSize - 4 - 2 * fieldBytes - 4, '\0'));
+    return b + QByteArray(tail, '\x55');
+}
+
+// A file of under a kilobyte is refused or decoded cheaply, whatever its header claims: every
+// entry point a file from outside reaches stays within 150 MiB (time follows memory here, as
+// each of these spent seconds filling or clearing what it allocated).
+TEST(ImageLoader, SmallFilesCostLittleWhateverTheirHeaderClaims)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *reasonHas;
+    } cases[] = {
+        // A text chunk that claims 2 GB before the image data.
+        {"text.png",
+         pngWithHeader(16, 16, QByteArray("\x77\x35\x94\x00tEXtComment\0", 16) + QByteArray(25, 'x')), "end of file"},
+        // Image data that claims 1 GiB for 16384 x 16383 pixels.
+        {"data.png", pngWithHeader(16384, 16383, QByteArray("\x40\0\0\0IDAT\x78\x9C\x01\x02\x03\x04\x05\x06", 16)),
+         "16384 x 16383"},
+        // OS/2 headers: 16-bit fields, read by Qt as a negative height.
+        {"core.png", bmpWithHeader(12, 2, 16000, -16000, 1), "16000 x 16000"},
+        {"core.bmp", bmpWithHeader(12, 2, 16000, -16000, 8), "16000 x 16000"},
+        {"os2.bmp", bmpWithHeader(64, 4, 16000, -16000, 4), "16000 x 16000"},
+        {"short-os2.bmp", bmpWithHeader(16, 4, 16000, -16000, 4), "16000 x 16000"},
+        {"v3.bmp", bmpWithHeader(40, 4, 16000, -16000, 4), "16000 x 16000"},
+        {"v5.bmp", bmpWithHeader(124, 4, 16000, -16000, 4), "16000 x 16000"},
+        // Every reader allocates the image before its data: here Qt's MNG reader.
+        {"data.mng",
+         QByteArray("\x8AMNG\r\n\x1A\n", 8)
+             + pngWithHeader(16384, 16383, QByteArray("\x40\0\0\0IDAT\x78\x9C\x01\x02\x03\x04\x05\x06", 16)).mid(8),
+         "16384 x 16383"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.bytes.size(), 1024);
+        const QString path = dir.filePath(QLatin1String(c.name));
+        writeFile(path, c.bytes);
+        std::vector<LoadResult> results;
+        const std::optional<qint64> growth = peakGrowthOf([&] {
+            results.push_back(loadImage(path));
+            results.push_back(loadImageScaled(path, {96, 96}));
+            results.push_back(decodeImage(c.bytes));
+            (void)readImageSize(path);
+        });
+        if (growth) {
+            EXPECT_LT(*growth, qint64(150) << 20);
+        }
+        for (const LoadResult &loaded : results) {
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(loaded.failure, LoadFailure::Damaged) << loaded.reason.toStdString();
+            EXPECT_TRUE(loaded.reason.contains(QLatin1String(c.reasonHas))) << loaded.reason.toStdString();
+        }
+    }
 }
 
 // Whatever a reader returns, a scaled decode fits its box: Qt's GIF reader reports the size

@@ -1,7 +1,8 @@
-// The direct PNG decoder against Qt's PNG reader, which the loader used alone before: every kind
-// of PNG the decoder takes must come out with the same bytes and the same hasAlpha, and every
-// damaged file must be refused where Qt refused it.
+// The PNG decoder against libpng's simplified API for every kind of PNG (the same bytes and
+// whether there is alpha), and against Qt's PNG reader, which the loader used alone before,
+// for damaged files: refused where Qt refused them, and read where Qt read them.
 #include "imageloader.h"
+#include "peakmemory.h"
 #include "pngreader.h"
 
 #include <QBuffer>
@@ -26,15 +27,14 @@ namespace {
 
 struct Kind
 {
-    const char *name;
-    int colourType;
-    int bitDepth;
+    const char *name = "";
+    int colourType = 0;
+    int bitDepth = 8;
     bool interlaced = false;
     int paletteSize = 0;            // palette kinds: entries in PLTE
     std::vector<png_byte> alphas;   // palette kinds: the tRNS entries
     std::optional<int> transparent; // grey and RGB kinds: the tRNS colour (grey, or r = g = b)
     double gamma = 0;               // a gAMA chunk when not 0
-    bool taken = true;              // decoded directly, not left to Qt
     int filters = 0;                // the row filters the writer may choose; its own choice when 0
 };
 
@@ -55,10 +55,15 @@ std::vector<std::vector<png_byte>> samples(const Kind &kind, int width, int heig
             b = png_byte(seed >> 16);
         }
     }
-    if (kind.colourType == PNG_COLOR_TYPE_RGB && kind.transparent && kind.bitDepth == 8) {
-        for (int y = 0; y < height; ++y)
-            for (int x = y % 5; x < width; x += 5)
-                std::memset(rows[std::size_t(y)].data() + 3 * x, *kind.transparent, 3);
+    if (kind.colourType == PNG_COLOR_TYPE_RGB && kind.transparent) {
+        const int bytes = kind.bitDepth / 8;
+        for (int y = 0; y < height; ++y) {
+            for (int x = y % 5; x < width; x += 5) {
+                for (int i = 0; i < 3 * bytes; ++i)
+                    rows[std::size_t(y)][std::size_t(3 * bytes * x + i)] =
+                        png_byte(bytes == 2 && i % 2 == 0 ? *kind.transparent >> 8 : *kind.transparent & 0xFF);
+            }
+        }
     }
     return rows;
 }
@@ -104,9 +109,8 @@ bool encode(png_structp png, png_infop info, const Kind *kind, int width, int he
     return true;
 }
 
-QByteArray pngOf(const Kind &kind, int width = 37, int height = 23)
+QByteArray pngOf(const Kind &kind, int width, int height, std::vector<std::vector<png_byte>> data)
 {
-    std::vector<std::vector<png_byte>> data = samples(kind, width, height);
     std::vector<png_bytep> rows;
     for (auto &row : data)
         rows.push_back(row.data());
@@ -126,6 +130,11 @@ QByteArray pngOf(const Kind &kind, int width = 37, int height = 23)
     png_destroy_write_struct(&png, &info);
     EXPECT_TRUE(written) << kind.name;
     return state.out;
+}
+
+QByteArray pngOf(const Kind &kind, int width = 37, int height = 23)
+{
+    return pngOf(kind, width, height, samples(kind, width, height));
 }
 
 struct Decoded
@@ -153,6 +162,42 @@ Decoded viaQt(const QByteArray &png)
     return {true, alpha, bytes};
 }
 
+// The file without the chunks that ask a viewer to convert colours: the program shows the
+// samples as stored, as Qt does.
+QByteArray withoutColourChunks(const QByteArray &png)
+{
+    QByteArray out = png.left(8);
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const qsizetype length = qFromBigEndian<quint32>(png.constData() + at);
+        const QByteArray type = png.mid(at + 4, 4);
+        if (type != "gAMA" && type != "cHRM" && type != "sRGB" && type != "iCCP")
+            out += png.mid(at, 12 + length);
+        at += 12 + length;
+    }
+    return out;
+}
+
+// What libpng's simplified API makes of a PNG as 8-bit RGBA; 16-bit samples taken as sRGB, as
+// for every other depth.
+Decoded viaLibpng(const QByteArray &png)
+{
+    const QByteArray plain = withoutColourChunks(png);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, plain.constData(), size_t(plain.size())))
+        return {};
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB; // reading the header clears the flags
+
+    const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    image.format = PNG_FORMAT_RGBA;
+    QByteArray rgba(qsizetype(PNG_IMAGE_SIZE(image)), '\0');
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return {};
+    }
+    return {true, alpha, rgba};
+}
+
 Decoded viaLoader(const LoadResult &loaded)
 {
     if (!loaded)
@@ -170,11 +215,10 @@ PngReadResult::Outcome directOutcome(const QByteArray &png)
     return readPng(buffer, MaxDecodedBytes).outcome;
 }
 
-// The same bytes and hasAlpha from memory and from a file as Qt gives.
-void expectSameAsQt(const QByteArray &png, const char *name)
+// The same bytes and hasAlpha from memory and from a file as the reference gives.
+void expectSame(const QByteArray &png, const char *name, const Decoded &expected)
 {
     SCOPED_TRACE(name);
-    const Decoded expected = viaQt(png);
     const Decoded fromMemory = viaLoader(decodeImage(png));
     ASSERT_EQ(fromMemory.ok, expected.ok);
     EXPECT_EQ(fromMemory.hasAlpha, expected.hasAlpha);
@@ -190,6 +234,25 @@ void expectSameAsQt(const QByteArray &png, const char *name)
     ASSERT_EQ(fromFile.ok, expected.ok);
     EXPECT_EQ(fromFile.hasAlpha, expected.hasAlpha);
     EXPECT_TRUE(fromFile.rgba == expected.rgba) << "pixels differ";
+}
+
+void expectSameAsQt(const QByteArray &png, const char *name)
+{
+    expectSame(png, name, viaQt(png));
+}
+
+void expectSameAsLibpng(const QByteArray &png, const char *name, const QByteArray &reference)
+{
+    const Decoded expected = viaLibpng(reference);
+    EXPECT_TRUE(expected.ok) << name;
+    expectSame(png, name, expected);
+}
+
+void expectSameAsLibpng(const QByteArray &png, const char *name)
+{
+    const Decoded expected = viaLibpng(png);
+    EXPECT_TRUE(expected.ok) << name;
+    expectSame(png, name, expected);
 }
 
 // A damaged or odd file: decoded or refused exactly where Qt does, and a refusal as damaged
@@ -216,7 +279,11 @@ std::vector<png_byte> ramp(int count)
 
 Kind plain(const char *name, int colourType, int bitDepth, bool interlaced = false)
 {
-    Kind kind{name, colourType, bitDepth, interlaced, 0, {}, std::nullopt, 0, bitDepth <= 8};
+    Kind kind;
+    kind.name = name;
+    kind.colourType = colourType;
+    kind.bitDepth = bitDepth;
+    kind.interlaced = interlaced;
     return kind;
 }
 
@@ -233,7 +300,6 @@ Kind indexed(const char *name, int bitDepth, int paletteSize, std::vector<png_by
     Kind kind = plain(name, PNG_COLOR_TYPE_PALETTE, bitDepth, interlaced);
     kind.paletteSize = paletteSize;
     kind.alphas = std::move(alphas);
-    kind.taken = bitDepth > 1 || paletteSize == 2;
     return kind;
 }
 
@@ -283,18 +349,50 @@ const std::vector<Kind> &kinds()
         plain("grey 16-bit", PNG_COLOR_TYPE_GRAY, 16),
         plain("grey and alpha 16-bit", PNG_COLOR_TYPE_GRAY_ALPHA, 16),
         keyed("grey 16-bit, a transparent level", PNG_COLOR_TYPE_GRAY, 16, 4000),
+        keyed("RGB 16-bit, a transparent colour", PNG_COLOR_TYPE_RGB, 16, 0x4321),
+        plain("RGBA 16-bit, interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 16, true),
+        plain("grey and alpha 16-bit, interlaced", PNG_COLOR_TYPE_GRAY_ALPHA, 16, true),
+        withGamma(plain("RGB 16-bit, gamma 1.0", PNG_COLOR_TYPE_RGB, 16), 1.0),
     };
     return table;
 }
 
-TEST(PngReader, GivesQtsPixelsForEveryKindOfPng)
+// An interlaced file is compared with the same samples not interlaced: libpng's simplified API
+// gives other pixels for interlaced 16-bit samples with alpha, while its own rows (and Qt's,
+// and the not interlaced file) agree.
+TEST(PngReader, GivesLibpngsPixelsForEveryKindOfPng)
 {
     for (const Kind &kind : kinds()) {
         const QByteArray png = pngOf(kind);
-        EXPECT_EQ(directOutcome(png), kind.taken ? PngReadResult::Outcome::Decoded : PngReadResult::Outcome::NotTaken)
-            << kind.name;
-        expectSameAsQt(png, kind.name);
+        Kind flat = kind;
+        flat.interlaced = false;
+        EXPECT_EQ(directOutcome(png), PngReadResult::Outcome::Decoded) << kind.name;
+        expectSameAsLibpng(png, kind.name, pngOf(flat));
     }
+}
+
+// Red, green, blue and white at 16 bits, blue the transparent colour.
+TEST(PngReader, MakesTheTransparentColourOfA16BitRgbFileTransparent)
+{
+    Kind kind = keyed("RGB 16-bit, blue transparent", PNG_COLOR_TYPE_RGB, 16, 0);
+    std::vector<png_byte> row;
+    for (const int rgb : {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF})
+        for (const int shift : {16, 8, 0})
+            row.insert(row.end(), 2, png_byte((rgb >> shift) & 0xFF));
+    QByteArray png = pngOf(kind, 4, 1, {row});
+    // The writer above keys r = g = b; blue is 0, 0, 0xFFFF.
+    const qsizetype trns = png.indexOf("tRNS") - 4;
+    ASSERT_GT(trns, 0);
+    png.replace(trns, 18, QByteArray("\0\0\0\x06tRNS\0\0\0\0\xFF\xFF", 14) + QByteArray(4, '\0'));
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(png.constData() + trns + 4), 10));
+    qToBigEndian(crc, png.data() + trns + 14);
+
+    const LoadResult loaded = decodeImage(png);
+    ASSERT_TRUE(loaded) << loaded.reason.toStdString();
+    EXPECT_TRUE(loaded.image->hasAlpha());
+    const Rgba expected[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 0}, {255, 255, 255, 255}};
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(loaded.image->pixel(x, 0), expected[x]) << "pixel " << x;
 }
 
 // Plain 8-bit RGB and RGBA rows are unfiltered without libpng: every filter type, alone and
@@ -431,17 +529,18 @@ QByteArray zlibOf(const QByteArray &data)
     return out;
 }
 
-// An 8-bit RGBA PNG of the given image data, in IDAT chunks of at most `split` bytes, with
-// `between` after the first of them and `after` after the last.
+// An 8-bit RGBA (or RGB) PNG of the given image data, in IDAT chunks of at most `split` bytes,
+// with `before` ahead of them, `between` after the first of them and `after` after the last.
 QByteArray handMade(int width, int height, const QByteArray &zlibData, qsizetype split = 1 << 20,
-                    const QByteArray &between = {}, const QByteArray &after = {})
+                    const QByteArray &between = {}, const QByteArray &after = {}, const QByteArray &before = {},
+                    int colourType = PNG_COLOR_TYPE_RGB_ALPHA)
 {
     QByteArray header(13, '\0');
     qToBigEndian(quint32(width), header.data());
     qToBigEndian(quint32(height), header.data() + 4);
     header[8] = 8;
-    header[9] = PNG_COLOR_TYPE_RGB_ALPHA;
-    QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header);
+    header[9] = char(colourType);
+    QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) + before;
     for (qsizetype at = 0; at < zlibData.size(); at += split) {
         png += chunk("IDAT", zlibData.mid(at, split));
         if (at == 0)
@@ -451,15 +550,109 @@ QByteArray handMade(int width, int height, const QByteArray &zlibData, qsizetype
 }
 
 // Rows of the given filter bytes and varied samples, filtered data as it goes into deflate.
-QByteArray filteredRows(int width, const std::vector<char> &filters)
+QByteArray filteredRows(int width, const std::vector<char> &filters, int channels = 4)
 {
     QByteArray rows;
     for (std::size_t y = 0; y < filters.size(); ++y) {
         rows += filters[y];
-        for (int i = 0; i < width * 4; ++i)
+        for (int i = 0; i < width * channels; ++i)
             rows += char((i * 37 + int(y) * 11) & 0xFF);
     }
     return rows;
+}
+
+// Deflate streams written bit by bit, for the forms a lenient inflater takes and zlib refuses.
+class BitWriter
+{
+public:
+    void bits(quint32 value, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            m_byte |= ((value >> i) & 1u) << m_used;
+            if (++m_used == 8) {
+                m_bytes += char(m_byte);
+                m_byte = 0;
+                m_used = 0;
+            }
+        }
+    }
+    // Huffman codes go most significant bit first.
+    void code(quint32 code, int length)
+    {
+        for (int i = length - 1; i >= 0; --i)
+            bits((code >> i) & 1u, 1);
+    }
+    QByteArray finish()
+    {
+        if (m_used > 0)
+            m_bytes += char(m_byte);
+        return m_bytes;
+    }
+
+private:
+    QByteArray m_bytes;
+    quint32 m_byte = 0;
+    int m_used = 0;
+};
+
+QByteArray zlibWrapped(const QByteArray &deflated, const QByteArray &data)
+{
+    QByteArray adler(4, '\0');
+    qToBigEndian(quint32(adler32(1, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()))),
+                 adler.data());
+    return QByteArray("\x78\x01", 2) + deflated + adler;
+}
+
+// One dynamic block of literals whose header declares `lengthCodes` literal/length codes and
+// `distanceCodes` distance codes; past 286 and 30 zlib refuses the header.
+QByteArray zlibDynamic(const QByteArray &data, int lengthCodes, int distanceCodes)
+{
+    BitWriter out;
+    out.bits(1, 1); // last block
+    out.bits(2, 2); // dynamic codes
+    out.bits(quint32(lengthCodes - 257), 5);
+    out.bits(quint32(distanceCodes - 1), 5);
+    // Code lengths 0, 1, 8 and 9, two bits each: 00, 01, 10, 11.
+    const int order[] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1};
+    out.bits(18 - 4, 4);
+    for (const int symbol : order)
+        out.bits(symbol == 0 || symbol == 1 || symbol == 8 || symbol == 9 ? 2 : 0, 3);
+    const auto length = [&](int value) { out.code(value == 0 ? 0 : value == 1 ? 1 : value == 8 ? 2 : 3, 2); };
+    // Literals 0 to 254 in 8 bits, 255 and the end of block in 9; one distance code of 1 bit.
+    for (int symbol = 0; symbol < lengthCodes; ++symbol)
+        length(symbol < 255 ? 8 : symbol <= 256 ? 9 : 0);
+    for (int symbol = 0; symbol < distanceCodes; ++symbol)
+        length(symbol == 0 ? 1 : 0);
+    const auto literal = [&](int symbol) {
+        if (symbol < 255)
+            out.code(quint32(symbol), 8);
+        else
+            out.code(quint32(510 + symbol - 255), 9);
+    };
+    for (const char c : data)
+        literal(quint8(c));
+    literal(256);
+    return zlibWrapped(out.finish(), data);
+}
+
+// One block of fixed codes whose last 258 bytes are a copy coded with symbol 286, which the
+// format reserves; the data must end in 259 equal bytes.
+QByteArray zlibFixedWithSymbol286(const QByteArray &data)
+{
+    BitWriter out;
+    out.bits(1, 1);
+    out.bits(1, 2); // fixed codes
+    for (const char c : data.left(data.size() - 258)) {
+        const int v = quint8(c);
+        if (v < 144)
+            out.code(quint32(0x30 + v), 8);
+        else
+            out.code(quint32(0x190 + v - 144), 9);
+    }
+    out.code(0xC0 + 286 - 280, 8);
+    out.code(0, 5); // distance 1
+    out.code(0, 7); // end of block
+    return zlibWrapped(out.finish(), data);
 }
 
 // The image data as a decoder meets it outside libpng's own writer: split in odd places,
@@ -472,6 +665,8 @@ TEST(PngReader, ReadsOrRefusesHandMadeImageDataWhereQtDid)
     QByteArray badAdler = data;
     badAdler[badAdler.size() - 1] = char(badAdler[badAdler.size() - 1] ^ 0x01);
     const QByteArray text = chunk("tEXt", QByteArray("Comment\0hello", 13));
+    const QByteArray palette = chunk("PLTE", QByteArray(6, '\x40'));
+    QByteArray zeroTail = filteredRows(70, {1, 3}) + QByteArray(1 + 70 * 4, '\0');
 
     const struct
     {
@@ -489,30 +684,116 @@ TEST(PngReader, ReadsOrRefusesHandMadeImageDataWhereQtDid)
         {"a row too few", handMade(width, 7, zlibOf(rows.left(rows.size() - (width * 4 + 1)))), "Not enough image data"},
         {"a row too many", handMade(width, 6, data), nullptr},
         {"a wrong checksum of the inflated data", handMade(width, 7, badAdler), "incorrect data check"},
+        {"a dynamic block", handMade(width, 7, zlibDynamic(rows, 286, 30)), nullptr},
+        {"more than 286 length codes", handMade(width, 7, zlibDynamic(rows, 287, 30)), "too many length"},
+        {"more than 30 distance codes", handMade(width, 7, zlibDynamic(rows, 286, 31)), "too many length"},
+        {"the reserved length symbol 286", handMade(70, 3, zlibFixedWithSymbol286(zeroTail)), "invalid literal/length"},
+        {"an unknown critical chunk after the image data", handMade(width, 7, data, 1 << 20, {}, chunk("CRIT", "abc")),
+         "critical"},
+        {"a second palette after the image data", handMade(width, 7, data, 1 << 20, {}, palette, palette), "PLTE"},
     };
     for (const auto &c : cases)
         expectVerdictAsQt(c.png, c.name, c.reason);
+
+    // Qt supplies the end chunk's checksum when the file stops short of it, as some writers did.
+    for (const QByteArray &whole : {handMade(width, 7, data, 1 << 20, {}, text), pngOf(indexed("palette", 4, 16))}) {
+        for (int cut = 1; cut <= 4; ++cut)
+            expectVerdictAsQt(whole.left(whole.size() - cut),
+                              ("the end chunk's checksum cut by " + std::to_string(cut)).c_str(), nullptr);
+    }
 }
 
-TEST(PngReader, LeavesTheDeviceWhereItWasWhenItDoesNotTakeTheFile)
+// libpng cancels a tRNS that comes before the palette of an RGB file, and reads it opaque.
+TEST(PngReader, FollowsLibpngOnATransparentColourBeforeThePalette)
 {
+    const int width = 9;
+    const QByteArray rows = filteredRows(width, {0, 1, 2}, 3);
+    const QByteArray before = chunk("tRNS", QByteArray(6, '\0')) + chunk("PLTE", QByteArray(6, '\x40'));
+    const QByteArray png = handMade(width, 3, zlibOf(rows), 1 << 20, {}, {}, before, PNG_COLOR_TYPE_RGB);
+    expectSameAsLibpng(png, "tRNS before PLTE");
+}
+
+TEST(PngReader, WeighsTheHeaderAndLeavesTheDeviceWhereItWasWhenTooLarge)
+{
+    QBuffer buffer;
+    buffer.setData(pngOf(plain("RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8)));
+    buffer.open(QIODevice::ReadOnly);
+    buffer.seek(41);
+    const PngReadResult result = readPng(buffer, 37 * 23 * 4 - 1);
+    EXPECT_EQ(result.outcome, PngReadResult::Outcome::TooLarge);
+    EXPECT_EQ(result.size, (ImageSize{37, 23}));
+    EXPECT_EQ(buffer.pos(), 41);
+}
+
+// A buffer that counts the bytes read from it.
+class CountingBuffer : public QBuffer
+{
+public:
+    qint64 bytesRead = 0;
+
+protected:
+    qint64 readData(char *data, qint64 length) override
+    {
+        const qint64 got = QBuffer::readData(data, length);
+        bytesRead += std::max<qint64>(got, 0);
+        return got;
+    }
+};
+
+// Every kind is read in one pass, also with text after the image data, as ImageMagick writes it
+// (the headers of the first chunk and of the first image data chunk are read twice).
+TEST(PngReader, ReadsAFileOnce)
+{
+    const QByteArray text = chunk("tEXt", QByteArray("date:create\0" "2026-01-01", 22));
+    const QByteArray rgba = pngOf(plain("RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8), 300, 40);
+    const qsizetype iend = rgba.indexOf("IEND") - 4;
     const struct
     {
         const char *name;
         QByteArray png;
-        qint64 maxBytes;
     } cases[] = {
-        {"16-bit samples", pngOf(plain("RGB 16-bit", PNG_COLOR_TYPE_RGB, 16)), MaxDecodedBytes},
-        {"larger than allowed", pngOf(plain("RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8)), 37 * 23 * 4 - 1},
+        {"RGBA", rgba},
+        {"RGBA, text after the image data", QByteArray(rgba).insert(iend, text + text)},
+        {"RGB 16-bit", pngOf(keyed("RGB 16-bit, a transparent colour", PNG_COLOR_TYPE_RGB, 16, 77), 300, 40)},
+        {"palette", pngOf(indexed("palette 4-bit", 4, 16), 300, 40)},
     };
     for (const auto &c : cases) {
-        QBuffer buffer;
+        CountingBuffer buffer;
         buffer.setData(c.png);
         buffer.open(QIODevice::ReadOnly);
-        buffer.seek(41);
-        EXPECT_EQ(readPng(buffer, c.maxBytes).outcome, PngReadResult::Outcome::NotTaken) << c.name;
-        EXPECT_EQ(buffer.pos(), 41) << c.name;
+        EXPECT_EQ(readPng(buffer, MaxDecodedBytes).outcome, PngReadResult::Outcome::Decoded) << c.name;
+        EXPECT_LE(buffer.bytesRead, c.png.size() + 16) << c.name;
     }
+}
+
+// A large RGBA file is inflated and unfiltered into the image itself: the image and a small
+// working set, not the whole filtered data beside it.
+TEST(PngReader, NeedsLittleMoreMemoryThanTheImage)
+{
+    QImage picture(2048, 2048, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            line[x] = qRgba(x & 255, y & 255, (x ^ y) & 255, (x + y) & 255);
+    }
+    QByteArray png;
+    {
+        QBuffer out(&png);
+        out.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&out, "PNG", 90)); // fast, lightly compressed
+    }
+    picture = QImage();
+    const qint64 imageBytes = 2048 * 2048 * 4;
+    std::optional<PngReadResult> result;
+    const std::optional<qint64> growth = peakGrowthOf([&] {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::ReadOnly);
+        result = readPng(buffer, MaxDecodedBytes);
+    });
+    ASSERT_TRUE(result && result->outcome == PngReadResult::Outcome::Decoded);
+    if (!growth)
+        GTEST_SKIP() << "this system does not tell a process's peak memory";
+    EXPECT_LT(*growth, imageBytes + (8 << 20));
 }
 
 } // namespace
