@@ -120,7 +120,7 @@ TEST_P(DialogTitleBar, AsksForADialogTitleBarWithoutMinimiseOrMaximise)
     const QStringList actions = settledAllowedActions(*dialog, fixedSize);
     SCOPED_TRACE(allProperties(*dialog) + "owner: 0x" + QString::number(owner.winId(), 16).toStdString());
 
-    const QRect frame = dialog->frameGeometry();
+    const QRect frame = frameOnScreen(*dialog);
     const QImage titleBar =
         grabScreen(QRect(frame.topLeft(), QSize(frame.width(), dialog->geometry().top() - frame.top())));
     saveShot(titleBar, QStringLiteral("titlebar-%1").arg(QString::fromLatin1(GetParam().name)));
@@ -157,7 +157,7 @@ TEST_P(DialogTitleBar, AsksForADialogTitleBarWithoutMinimiseOrMaximise)
         EXPECT_TRUE(waitFor([&] { return dialog->size().width() > before.width(); }, 5000))
             << "the resizable dialog maximises: the click found the button";
     }
-    saveShot(grabScreen(dialog->frameGeometry()),
+    saveShot(grabScreen(frameOnScreen(*dialog)),
              QStringLiteral("titlebar-%1-after-maximise-click").arg(QString::fromLatin1(GetParam().name)));
 }
 
