@@ -156,6 +156,8 @@ TEST_P(DialogTitleBar, AsksForADialogTitleBarWithoutMinimiseOrMaximise)
     } else {
         EXPECT_TRUE(waitFor([&] { return dialog->size().width() > before.width(); }, 5000))
             << "the resizable dialog maximises: the click found the button";
+        // Laid out and painted at its new size before the picture.
+        QTest::qWait(500);
     }
     saveShot(grabScreen(frameOnScreen(*dialog)),
              QStringLiteral("titlebar-%1-after-maximise-click").arg(QString::fromLatin1(GetParam().name)));
