@@ -192,7 +192,7 @@ TEST_P(AddProjCompletionList, OneClickClosesTheListAndActs)
 
     clickAt(form.mapToGlobal(GetParam().target(form)));
     const bool done = waitFor([&] { return GetParam().done(form); }, 3000);
-    saveShot(grabScreen(form.frameGeometry().adjusted(-2, -2, 2, 340)),
+    saveShot(grabScreen(frameOnScreen(form).adjusted(-2, -2, 2, 340)),
              QStringLiteral("addproj-click-%1").arg(QString::fromLatin1(GetParam().name)));
     EXPECT_FALSE(completions->isVisible()) << "the list closed";
     EXPECT_TRUE(done) << "one click did not act";

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -13,6 +14,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 QImage grabScreen(const QRect &area)
 {
@@ -102,12 +105,37 @@ void pressKeys(const QString &keys)
     xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + keys.split(u' '));
 }
 
+namespace {
+
+// The frame's extents the window manager announced on the window, in the widgets' coordinates;
+// none while it has not framed the window (or never frames it, as a popup).
+std::optional<QMargins> frameExtents(const QWidget &window)
+{
+    // Left, right, top, bottom, in the screen's pixels.
+    const QStringList extents = windowProperty(window, "_NET_FRAME_EXTENTS");
+    if (extents.size() != 4)
+        return std::nullopt;
+    const qreal ratio = window.devicePixelRatioF();
+    const auto side = [&](int i) { return qRound(extents[i].toInt() / ratio); };
+    return QMargins(side(0), side(2), side(1), side(3));
+}
+
+} // namespace
+
+QRect frameOnScreen(const QWidget &window)
+{
+    const std::optional<QMargins> extents = frameExtents(window);
+    return extents ? window.geometry().marginsAdded(*extents) : window.frameGeometry();
+}
+
 bool waitForFramed(QWidget &window)
 {
     if (!QTest::qWaitForWindowExposed(&window))
         return false;
-    // The frame arrives from the window manager after the window is mapped.
-    const bool framed = waitFor([&] { return window.frameGeometry() != window.geometry(); }, 5000);
+    // The window manager frames the window before mapping it and announces the frame's extents.
+    // Qt's frameGeometry() is no sign: it keeps the margins it read before the frame existed
+    // until the window is next moved or resized, which on a busy machine left it unframed.
+    const bool framed = waitFor([&] { return frameExtents(window).has_value(); }, 5000);
     QTest::qWait(200);
     return framed;
 }

@@ -18,6 +18,9 @@ int darkPixels(const QImage &image);
 // Saves the picture as <name>.png in the folder named by GLIMMERIX_SHOTS, when it is set.
 void saveShot(const QImage &image, const QString &name);
 
+// The window's frame as the window manager drew it, title bar included, in global coordinates.
+// Qt's frameGeometry() can miss the frame that arrived after Qt first asked for it.
+QRect frameOnScreen(const QWidget &window);
 // The atoms of an X property of the window's frame client, as xprop prints them.
 QStringList windowProperty(const QWidget &window, const char *property);
 

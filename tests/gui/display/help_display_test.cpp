@@ -30,8 +30,8 @@ TEST(HelpWindowPlace, OpensOverTheMainWindow)
     ASSERT_NE(help.window(), nullptr);
     ASSERT_TRUE(waitForFramed(*help.window()));
 
-    const QRect main = owner.frameGeometry();
-    const QRect shown = help.window()->frameGeometry();
+    const QRect main = frameOnScreen(owner);
+    const QRect shown = frameOnScreen(*help.window());
     saveShot(grabScreen(QRect(0, 0, 1600, 1000)), QStringLiteral("help-over-main-window"));
     EXPECT_TRUE(main.contains(shown)) << "the help window at " << shown.x() << ", " << shown.y() << " ("
                                       << shown.width() << " x " << shown.height() << ") over the main window at "

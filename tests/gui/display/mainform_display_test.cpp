@@ -48,7 +48,7 @@ protected:
         MainFormTestAccess f = form();
         const QRect area = m_form->screen()->availableGeometry();
         const QRect window = m_form->geometry();
-        EXPECT_TRUE(area.contains(m_form->frameGeometry())) << "the frame is on the screen";
+        EXPECT_TRUE(area.contains(frameOnScreen(*m_form))) << "the frame is on the screen";
 
         const QRect bar(f.PB()->mapToGlobal(QPoint(0, 0)), f.PB()->size());
         EXPECT_TRUE(window.contains(bar) && area.contains(bar)) << "the progress bar at " << bar.y() << " to "
@@ -73,7 +73,7 @@ protected:
 
         // On the screen: the lowest row of text lies in the last line's place.
         const QImage shown = grabScreen(visibleOnScreen);
-        saveShot(grabScreen(m_form->frameGeometry()), shot);
+        saveShot(grabScreen(frameOnScreen(*m_form)), shot);
         int lowestText = -1;
         for (int y = 0; y < shown.height(); ++y) {
             if (darkPixels(shown, QRect(0, y, shown.width() - 20, 1)) > 0)
