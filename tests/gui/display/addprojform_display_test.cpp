@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -58,6 +59,29 @@ int highlightedRows(const QImage &image, const QColor &highlight)
     return rows;
 }
 
+// The path's completion list of the dialog.
+QAbstractItemView *completionList(AddProjForm &form)
+{
+    return form.cbWizProjectFile->lineEdit()->completer()->popup();
+}
+
+// Shows Add Project, active, and types the project's path as a hand types it: the folder is
+// read while the name is still being typed. The completion list is open then.
+void showAndTypePath(AddProjForm &form, const QString &project, int filesInFolder)
+{
+    form.show();
+    ASSERT_TRUE(waitForFramed(form));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    PathComboBox *box = form.cbWizProjectFile;
+    typeText(project.chopped(4));
+    const QModelIndex folder = box->model()->index(QFileInfo(project).absolutePath());
+    ASSERT_TRUE(waitFor([&] { return box->model()->rowCount(folder) == filesInFolder; }));
+    typeText(project.right(4));
+    ASSERT_TRUE(waitFor([&] { return box->currentText() == project; }));
+    ASSERT_TRUE(waitFor([&] { return completionList(form)->isVisible(); }, 5000)) << "the completion list opens";
+}
+
 } // namespace
 
 // The first drop-down of a fresh process, opened from the keyboard after the completion list of
@@ -76,20 +100,9 @@ TEST_P(AddProjDropDown, ShowsTheTypedFileOnItsFirstOpening)
     owner.resize(800, 600);
     owner.show();
     AddProjForm form(&owner);
-    form.show();
-    ASSERT_TRUE(waitForFramed(form));
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_NO_FATAL_FAILURE(showAndTypePath(form, project, GetParam().projectFiles));
     PathComboBox *box = form.cbWizProjectFile;
-
-    // As a hand types: the folder is read while the name is still being typed.
-    typeText(project.chopped(4));
-    const QModelIndex folder = box->model()->index(root.filePath("projects"));
-    ASSERT_TRUE(waitFor([&] { return box->model()->rowCount(folder) == GetParam().projectFiles; }));
-    typeText(project.right(4));
-    ASSERT_TRUE(waitFor([&] { return box->currentText() == project; }));
-    QAbstractItemView *completions = box->lineEdit()->completer()->popup();
-    ASSERT_TRUE(waitFor([&] { return completions->isVisible(); }, 5000)) << "the completion list opens";
+    QAbstractItemView *completions = completionList(form);
     // The user reads the list before closing it: every folder on the way has been read by then.
     QTest::qWait(1000);
     pressKeys(QStringLiteral("Escape"));
@@ -177,17 +190,9 @@ TEST_P(AddProjCompletionList, OneClickClosesTheListAndActs)
     owner.resize(800, 600);
     owner.show();
     AddProjForm form(&owner);
-    form.show();
-    ASSERT_TRUE(waitForFramed(form));
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_NO_FATAL_FAILURE(showAndTypePath(form, project, 2));
     PathComboBox *box = form.cbWizProjectFile;
-    typeText(project.chopped(4));
-    const QModelIndex folder = box->model()->index(dir.path());
-    ASSERT_TRUE(waitFor([&] { return box->model()->rowCount(folder) == 2; }));
-    typeText(project.right(4));
-    QAbstractItemView *completions = box->lineEdit()->completer()->popup();
-    ASSERT_TRUE(waitFor([&] { return completions->isVisible(); }, 5000)) << "the completion list opens";
+    QAbstractItemView *completions = completionList(form);
     QTest::qWait(300);
 
     clickAt(form.mapToGlobal(GetParam().target(form)));
