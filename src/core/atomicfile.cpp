@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <type_traits>
 #include <optional>
+#include <type_traits>
 
 #include <acl/libacl.h>
 #include <fcntl.h>
@@ -72,17 +72,8 @@ struct AclFree
 {
     void operator()(void *object) const { acl_free(object); }
 };
+// Null for none.
 using AccessList = std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree>;
-
-// The file's access control list; none where the file system keeps only the mode. A list
-// that holds the mode alone is read all the same, so that it is set exactly as it was.
-std::optional<AccessList> accessListOf(const QByteArray &path)
-{
-    AccessList acl(acl_get_file(path.constData(), ACL_TYPE_ACCESS));
-    if (!acl)
-        return std::nullopt;
-    return acl;
-}
 
 // Copies the extended attributes the file system lets this user set: a user's tags and the
 // like. Others (a security label only the system may set) stay behind without a word, as
@@ -183,23 +174,25 @@ public:
             return false;
         }
         if (exists) {
-            // The access control list, where there is one, is the whole of the file's access:
-            // setting the mode instead would turn a named user's or group's rights, through
-            // the mask, into the group's.
-            if (const std::optional<AccessList> acl = accessListOf(m_nativeTarget)) {
-                if (acl_set_fd(fd, acl->get()) != 0) {
-                    const QString why = QStringLiteral("Its access control list cannot be given to a new file (%1)")
-                                            .arg(reasonOf(errno));
-                    if (!options.keepOwnerOrWriteInPlace)
-                        fail(why + u'.');
-                    discardTemporary();
-                    writeInPlace(why);
-                    return false;
-                }
-            } else if (::fchmod(fd, existing.st_mode & 0777) != 0) {
-                // The permission bits only, as a change of content clears set-ID bits anyway.
-                fail(reasonOf(errno) + u'.');
+            // The access control list is the whole of the file's access: setting the mode
+            // instead would turn a named user's or group's rights, through the mask, into the
+            // group's. libacl makes a list of the mode for a file without one of its own, so
+            // none comes back only where the file system keeps the mode alone, or on a failure.
+            const AccessList acl(acl_get_file(m_nativeTarget.constData(), ACL_TYPE_ACCESS));
+            const int readError = acl ? 0 : errno;
+            if (readError && readError != ENOTSUP && readError != ENOSYS) {
+                failOrWriteInPlace(options,
+                                   QStringLiteral("Its access control list cannot be read (%1)").arg(reasonOf(readError)));
+                return false;
             }
+            if (acl && acl_set_fd(fd, acl.get()) != 0) {
+                failOrWriteInPlace(options, QStringLiteral("Its access control list cannot be given to a new file (%1)")
+                                                .arg(reasonOf(errno)));
+                return false;
+            }
+            // The permission bits only, as a change of content clears set-ID bits anyway.
+            if (!acl && ::fchmod(fd, existing.st_mode & 0777) != 0)
+                fail(reasonOf(errno) + u'.');
             copyExtendedAttributes(m_nativeTarget, fd);
         }
         if (const int error = writeAll(fd, m_bytes))
@@ -237,6 +230,15 @@ private:
             ::unlink(m_temporary.path.constData());
         m_temporary.path.clear();
         m_temporary.fd.reset();
+    }
+
+    // For what a new file cannot be given: fails, or writes the file in place where allowed.
+    void failOrWriteInPlace(const AtomicWriteOptions &options, const QString &why)
+    {
+        if (!options.keepOwnerOrWriteInPlace)
+            fail(why + u'.');
+        discardTemporary();
+        writeInPlace(why);
     }
 
     // Not atomic: the caller's backup is what makes this safe. The file is checked after the

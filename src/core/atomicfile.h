@@ -12,10 +12,11 @@ struct AtomicWriteOptions
     // A file without write permission for anyone is refused, also where the user could
     // override that (root): read-only means read-only.
     bool refuseReadOnly = false;
-    // The new file keeps the old one's owner and group as well as its mode. Where a new file
-    // cannot get them, or the folder takes no new files, the file is written in place instead,
-    // checked by reading it back, and put back as it was when that fails. Meant for a
-    // document whose earlier content is kept elsewhere (a backup).
+    // The new file keeps the old one's owner and group as well as its access. Where a new file
+    // cannot get them (the owner, or an access control list that cannot be read or set), or
+    // the folder takes no new files, the file is written in place instead, checked by reading
+    // it back, and put back as it was when that fails. Meant for a document whose earlier
+    // content is kept elsewhere (a backup).
     bool keepOwnerOrWriteInPlace = false;
 };
 

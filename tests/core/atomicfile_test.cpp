@@ -1,3 +1,4 @@
+#include "aclreadfailure.h"
 #include "atomicfile.h"
 #include "error.h"
 #include "filesizelimit.h"
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <sys/acl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -171,6 +173,18 @@ QString accessList(const QString &path)
     return result;
 }
 
+// Gives the file the access control list in long text form; false where the file system
+// takes none.
+bool setAccessList(const QString &path, const QString &list)
+{
+    const acl_t acl = acl_from_text(list.toUtf8().constData());
+    if (!acl)
+        return false;
+    const int set = acl_set_file(QFile::encodeName(path).constData(), ACL_TYPE_ACCESS, acl);
+    acl_free(acl);
+    return set == 0;
+}
+
 } // namespace
 
 // Whoever replaces a file, its access stays exactly as it was: a named user keeps its entry
@@ -183,11 +197,7 @@ TEST(AtomicFile, AReplacedFileKeepsItsAccessControlListAndAttributes)
     const QString list = QStringLiteral("user::rw-,user:daemon:rw-,group::r--,mask::rw-,other::---");
     for (const AtomicWriteOptions options : {AtomicWriteOptions{}, AtomicWriteOptions{true, true}}) {
         writeFile(path, "old");
-        const acl_t acl = acl_from_text(list.toUtf8().constData());
-        ASSERT_NE(acl, nullptr);
-        const int set = acl_set_file(native.constData(), ACL_TYPE_ACCESS, acl);
-        acl_free(acl);
-        if (set != 0)
+        if (!setAccessList(path, list))
             GTEST_SKIP() << "the test folder's file system takes no access control lists: " << strerror(errno);
         const bool attributes = setxattr(native.constData(), "user.glimmerix.note", "kept", 4, 0) == 0;
 
@@ -201,6 +211,60 @@ TEST(AtomicFile, AReplacedFileKeepsItsAccessControlListAndAttributes)
             EXPECT_STREQ(value, "kept");
         }
     }
+}
+
+// A file whose access control list cannot be read is never replaced by one with wider access:
+// the write fails, or goes in place where that is allowed, and the list stays. Only a file
+// system without lists falls back to the mode.
+TEST(AtomicFile, AnAccessControlListThatCannotBeReadIsNeverWidened)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Proj.dproj"));
+    const QString list = QStringLiteral("user::rw-,user:daemon:rw-,group::r--,mask::rw-,other::---");
+    struct Case
+    {
+        int error;
+        bool writeInPlace;
+        QString expectedError; // empty when the write succeeds
+    };
+    const Case cases[] = {
+        {EIO, false, QStringLiteral("Its access control list cannot be read (Input/output error).")},
+        {ENOMEM, false, QStringLiteral("Its access control list cannot be read (Cannot allocate memory).")},
+        {EIO, true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(strerror(c.error)) + (c.writeInPlace ? ", in place allowed" : ", atomic"));
+        writeFile(path, "old");
+        if (!setAccessList(path, list))
+            GTEST_SKIP() << "the test folder's file system takes no access control lists: " << strerror(errno);
+        QString message;
+        try {
+            const AclReadFailure failure(c.error);
+            writeFileAtomically(path, "new", {.keepOwnerOrWriteInPlace = c.writeInPlace});
+        } catch (const Error &e) {
+            message = e.message();
+        }
+        if (c.expectedError.isEmpty()) {
+            EXPECT_EQ(message, QString());
+            EXPECT_EQ(readFile(path), "new");
+        } else {
+            EXPECT_EQ(message, QStringLiteral("Cannot create file \"%1\". %2").arg(path, c.expectedError));
+            EXPECT_EQ(readFile(path), "old");
+        }
+        EXPECT_EQ(accessList(path), list);
+        EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("Proj.dproj")});
+    }
+    // Where the file system keeps only the mode, the mode is the file's whole access.
+    writeFile(path, "old");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    {
+        const AclReadFailure failure(ENOTSUP);
+        writeFileAtomically(path, "new");
+    }
+    struct stat status = {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(readFile(path), "new");
 }
 
 // Under a file-size limit below the new size (ulimit -f), the write fails as on a full disk,
