@@ -1,14 +1,15 @@
 #include "atomicfile.h"
 
 #include "error.h"
+#include "reasonof.h"
 #include "temporaryfiles.h"
 #include "uniquefd.h"
+#include "writeall.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -22,11 +23,6 @@
 
 namespace {
 
-QString reasonOf(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // The file a link names is the one replaced, as editors do, so the link survives.
 QString resolvedTarget(const QString &path)
 {
@@ -34,21 +30,6 @@ QString resolvedTarget(const QString &path)
     if (!info.isSymLink())
         return info.absoluteFilePath();
     return info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
-}
-
-int writeAll(int fd, const QByteArray &bytes, off_t at = -1)
-{
-    for (qsizetype done = 0; done < bytes.size();) {
-        const size_t size = size_t(bytes.size() - done);
-        const ssize_t n = at < 0 ? ::write(fd, bytes.constData() + done, size)
-                                 : ::pwrite(fd, bytes.constData() + done, size, at + off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : EIO;
-        done += n;
-    }
-    return 0;
 }
 
 std::optional<QByteArray> readAll(int fd)
@@ -108,7 +89,7 @@ std::optional<QString> replaceContent(int fd, const QByteArray &bytes)
 {
     if (::ftruncate(fd, 0) != 0)
         return reasonOf(errno);
-    if (const int error = writeAll(fd, bytes, 0))
+    if (const int error = writeAll(fd, bytes.constData(), bytes.size(), 0))
         return reasonOf(error);
     if (::fsync(fd) != 0)
         return reasonOf(errno);
@@ -195,7 +176,7 @@ public:
                 fail(reasonOf(errno) + u'.');
             copyExtendedAttributes(m_nativeTarget, fd);
         }
-        if (const int error = writeAll(fd, m_bytes))
+        if (const int error = writeAll(fd, m_bytes.constData(), m_bytes.size()))
             fail(reasonOf(error) + u'.');
         if (::fdatasync(fd) != 0)
             fail(reasonOf(errno) + u'.');
@@ -206,17 +187,10 @@ public:
     // the caller does that once for many files.
     void publish(FolderSync folderSync)
     {
-        if (m_temporary.path.isEmpty()) {
-            if (const int error = nameTemporaryFile(m_temporary, m_target))
-                fail(reasonOf(error) + u'.');
-        }
-        if (::rename(m_temporary.path.constData(), m_nativeTarget.constData()) != 0)
-            fail(reasonOf(errno) + u'.');
-        m_temporary.path.clear();
-        if (folderSync == FolderSync::Now) {
-            if (const int error = syncFolder(m_folder))
-                fail(QStringLiteral("The folder \"%1\" cannot be synced: %2.").arg(m_folder, reasonOf(error)));
-        }
+        if (const int error = renameIntoPlace(m_temporary, m_target))
+            fail(reasonOf(error) + u'.');
+        if (folderSync == FolderSync::Now)
+            syncFolderOrThrow(m_folder, m_shown);
     }
 
     ~Writer() { discardTemporary(); }
@@ -293,4 +267,11 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes, const Ato
     StagedFile::Writer writer(path, bytes);
     if (writer.stage(options))
         writer.publish(FolderSync::Now);
+}
+
+void syncFolderOrThrow(const QString &folder, const QString &file)
+{
+    if (const int error = syncFolder(folder))
+        throw Error(QStringLiteral("Cannot create file \"%1\". The folder \"%2\" cannot be synced: %3.")
+                        .arg(file, folder, reasonOf(error)));
 }

@@ -47,7 +47,7 @@ public:
     // The path as given.
     const QString &path() const { return m_path; }
     // Puts the file in place. Once only. With FolderSync::Later, the caller syncs the folder
-    // (syncFolder() of temporaryfiles.h) after the last file it publishes there.
+    // (syncFolderOrThrow()) after the last file it publishes there.
     void publish(FolderSync folderSync = FolderSync::Now);
 
 private:
@@ -56,3 +56,8 @@ private:
     QString m_path;
     std::unique_ptr<Writer> m_writer;
 };
+
+// Makes the folder's entries durable, as publishing with FolderSync::Now does, for files
+// published there with FolderSync::Later. Throws
+// Error("Cannot create file \"<file>\". The folder \"<folder>\" cannot be synced: <reason>.").
+void syncFolderOrThrow(const QString &folder, const QString &file);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 
 #include <dirent.h>
@@ -96,6 +97,18 @@ int nameTemporaryFile(TemporaryFile &file, const QString &target)
             break;
     }
     return errno;
+}
+
+int renameIntoPlace(TemporaryFile &file, const QString &target)
+{
+    if (file.path.isEmpty()) {
+        if (const int error = nameTemporaryFile(file, target))
+            return error;
+    }
+    if (::rename(file.path.constData(), QFile::encodeName(target).constData()) != 0)
+        return errno;
+    file.path.clear();
+    return 0;
 }
 
 void removeStaleTemporaryFiles(const QString &folder)

@@ -24,6 +24,11 @@ TemporaryFile createTemporaryFile(const QString &target, mode_t mode);
 // Gives a file without a name a temporary name of its own; returns errno, or 0.
 int nameTemporaryFile(TemporaryFile &file, const QString &target);
 
+// Renames the file over the target, after giving it a temporary name where it has none yet.
+// rename() replaces the target's name itself: a link there is replaced, never followed.
+// Returns errno, or 0; once renamed, the file is the target's and no longer temporary.
+int renameIntoPlace(TemporaryFile &file, const QString &target);
+
 // Removes the temporary files of this naming in the folder that no writer holds and that have
 // not changed for some minutes: those of writes that were killed. Files of any other naming,
 // and those it cannot lock, stay.

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 int SetRenderer::defaultWorkers()
 {
@@ -180,9 +179,7 @@ QString SetRenderer::publish(int job)
     m_folderUnsynced = true;
     if (m_published == jobCount()) {
         m_folderUnsynced = false;
-        if (const int error = syncFolder(m_outputFolder))
-            throw Error(QStringLiteral("Cannot create file \"%1\". The folder cannot be synced: %2.")
-                            .arg(result.file->path(), QString::fromLocal8Bit(std::strerror(error))));
+        syncFolderOrThrow(m_outputFolder, result.file->path());
     }
     return result.file->path();
 }

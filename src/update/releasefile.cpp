@@ -1,22 +1,15 @@
 #include "releasefile.h"
 
+#include "reasonof.h"
+#include "writeall.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-QString reasonOf(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-} // namespace
 
 ReleaseFile::ReleaseFile(const QString &path) : m_path(path) {}
 
@@ -47,14 +40,8 @@ std::optional<QString> ReleaseFile::open()
 
 std::optional<QString> ReleaseFile::write(const char *data, qsizetype size)
 {
-    for (qsizetype done = 0; done < size;) {
-        const ssize_t n = ::write(m_file.fd.get(), data + done, size_t(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return reasonOf(n < 0 ? errno : EIO);
-        done += n;
-    }
+    if (const int error = writeAll(m_file.fd.get(), data, size))
+        return reasonOf(error);
     return std::nullopt;
 }
 
@@ -62,14 +49,8 @@ std::optional<QString> ReleaseFile::commit()
 {
     if (::fdatasync(m_file.fd.get()) != 0)
         return reasonOf(errno);
-    if (m_file.path.isEmpty()) {
-        if (const int error = nameTemporaryFile(m_file, m_path))
-            return reasonOf(error);
-    }
-    // rename() replaces the name itself and never follows a link at the destination.
-    if (::rename(m_file.path.constData(), QFile::encodeName(m_path).constData()) != 0)
-        return reasonOf(errno);
-    m_file.path.clear();
+    if (const int error = renameIntoPlace(m_file, m_path))
+        return reasonOf(error);
     m_file.fd.reset();
     return std::nullopt;
 }

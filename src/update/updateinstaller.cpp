@@ -1,5 +1,6 @@
 #include "updateinstaller.h"
 
+#include "reasonof.h"
 #include "releasefile.h"
 #include "updatecontrol.h"
 
@@ -10,7 +11,6 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -148,8 +148,7 @@ UpdateInstaller::Outcome UpdateInstaller::install(const QString &archivePath) co
     // The new names last through a power cut only once the folder is synced.
     if (const int error = syncFolder(m_targetFolder)) {
         outcome.reason = QStringLiteral("the folder \"%1\" cannot be synced: %2 (already replaced: %3)")
-                             .arg(m_targetFolder, QString::fromLocal8Bit(std::strerror(error)),
-                                  installed.join(QStringLiteral(", ")));
+                             .arg(m_targetFolder, reasonOf(error), installed.join(QStringLiteral(", ")));
         outcome.partial = true;
         return outcome;
     }
