@@ -1,6 +1,7 @@
 #include "atomicfile.h"
 
 #include "error.h"
+#include "extendedattributes.h"
 #include "reasonof.h"
 #include "temporaryfiles.h"
 #include "uniquefd.h"
@@ -18,7 +19,6 @@
 #include <fcntl.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -55,32 +55,6 @@ struct AclFree
 };
 // Null for none.
 using AccessList = std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree>;
-
-// Copies the extended attributes the file system lets this user set: a user's tags and the
-// like. Others (a security label only the system may set) stay behind without a word, as
-// with any copy; the access control list is set apart.
-void copyExtendedAttributes(const QByteArray &from, int to)
-{
-    const ssize_t size = ::listxattr(from.constData(), nullptr, 0);
-    if (size <= 0)
-        return;
-    QByteArray names(size, '\0');
-    const ssize_t got = ::listxattr(from.constData(), names.data(), size_t(names.size()));
-    if (got <= 0)
-        return;
-    names.truncate(got);
-    for (const QByteArray &name : names.split('\0')) {
-        if (name.isEmpty() || name.startsWith("system.posix_acl_"))
-            continue;
-        const ssize_t length = ::getxattr(from.constData(), name.constData(), nullptr, 0);
-        if (length < 0)
-            continue;
-        QByteArray value(length, '\0');
-        const ssize_t read = ::getxattr(from.constData(), name.constData(), value.data(), size_t(value.size()));
-        if (read >= 0)
-            ::fsetxattr(to, name.constData(), value.constData(), size_t(read), 0);
-    }
-}
 
 // Sets the content of the open file to the bytes and reads it back; the reason when that fails.
 // The file is emptied first, so a write cut short leaves a strict prefix of the new content,

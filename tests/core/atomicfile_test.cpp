@@ -213,6 +213,40 @@ TEST(AtomicFile, AReplacedFileKeepsItsAccessControlListAndAttributes)
     }
 }
 
+// The new file keeps the old one's security label, but not what stood for the old content: an
+// integrity measure or signature would mark the new content as tampered with, and a program's
+// capabilities go with a change of content, as they do when it is written in place.
+TEST(AtomicFile, AReplacedFileKeepsItsLabelButNothingThatBelongedToItsOldContent)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Proj.dproj"));
+    const QByteArray native = QFile::encodeName(path);
+    writeFile(path, "old");
+    // A capability set in its stored form: version 2, no capabilities.
+    const QByteArray capability = QByteArray::fromHex("0000000200000000000000000000000000000000");
+    const QList<QPair<const char *, QByteArray>> attributes = {
+        {"security.selinux", "system_u:object_r:user_home_t:s0"},
+        {"security.ima", QByteArray::fromHex("0404aabbcc")},
+        {"security.evm", QByteArray::fromHex("0201aabbcc")},
+        {"security.capability", capability},
+    };
+    for (const auto &[name, value] : attributes) {
+        if (setxattr(native.constData(), name, value.constData(), size_t(value.size()), 0) != 0)
+            GTEST_SKIP() << "cannot set " << name << ", which needs root: " << strerror(errno);
+    }
+
+    writeFileAtomically(path, "new");
+
+    char names[1024] = {};
+    const ssize_t size = listxattr(native.constData(), names, sizeof names);
+    ASSERT_GE(size, 0) << strerror(errno);
+    const QStringList kept = QString::fromLatin1(names, size).split(u'\0', Qt::SkipEmptyParts);
+    EXPECT_EQ(kept, QStringList{QStringLiteral("security.selinux")});
+    char label[64] = {};
+    EXPECT_EQ(getxattr(native.constData(), "security.selinux", label, sizeof label), 32);
+    EXPECT_STREQ(label, "system_u:object_r:user_home_t:s0");
+}
+
 // A file whose access control list cannot be read is never replaced by one with wider access:
 // the write fails, or goes in place where that is allowed, and the list stays. Only a file
 // system without lists falls back to the mode.
