@@ -15,7 +15,6 @@
 #include <optional>
 #include <type_traits>
 
-#include <acl/libacl.h>
 #include <fcntl.h>
 #include <sys/acl.h>
 #include <sys/stat.h>

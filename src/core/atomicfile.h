@@ -13,18 +13,19 @@ struct AtomicWriteOptions
     // override that (root): read-only means read-only.
     bool refuseReadOnly = false;
     // The new file keeps the old one's owner and group as well as its access. Where a new file
-    // cannot get them (the owner, or an access control list that cannot be read or set), or
-    // the folder takes no new files, the file is written in place instead, checked by reading
-    // it back, and put back as it was when that fails. Meant for a document whose earlier
-    // content is kept elsewhere (a backup).
+    // cannot be given the owner and group, or the access control list (one that cannot be read
+    // or cannot be set), or the folder takes no new files, the file is written in place
+    // instead, checked by reading it back, and put back as it was when that fails. Meant for
+    // a document whose earlier content is kept elsewhere (a backup).
     bool keepOwnerOrWriteInPlace = false;
 };
 
 // Writes the bytes whole to a temporary file in the target's folder, syncs it, renames it over
 // the target and syncs the folder, so neither a failure nor a power cut leaves a truncated or
-// empty file behind. An existing file keeps
-// its permissions; a link keeps pointing at the file it names, which is replaced. Stale
-// temporary files of killed writes into the same folder are removed first.
+// empty file behind. An existing file keeps its permissions, its access control list and its
+// extended attributes (copyExtendedAttributes() of extendedattributes.h); a link keeps
+// pointing at the file it names, which is replaced. Stale temporary files of killed writes
+// into the same folder are removed first.
 // Throws Error("Cannot create file \"<path>\". <reason>") on any failure; when the fallback
 // of writing in place fails too, the reason names the folder and why.
 void writeFileAtomically(const QString &path, const QByteArray &bytes, const AtomicWriteOptions &options = {});
