@@ -3,6 +3,7 @@
 #include "mainform.h"
 
 #include "error.h"
+#include "framemargins.h"
 #include "hintarea.h"
 #include "inifile.h"
 #include "settings.h"
@@ -14,19 +15,6 @@
 #include <QLayout>
 #include <QScreen>
 #include <QShowEvent>
-
-namespace {
-
-// The window frame around the client area; empty until the window system has framed the window.
-QMargins frameMargins(const QWidget &window)
-{
-    const QRect client = window.geometry();
-    const QRect frame = window.frameGeometry();
-    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                    frame.bottom() - client.bottom());
-}
-
-} // namespace
 
 void MainForm::importLegacyProject(const LegacyProject &project)
 {
