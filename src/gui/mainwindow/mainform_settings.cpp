@@ -50,15 +50,15 @@ QString MainForm::runSettingsStep()
                 // unique index would refuse the row at every start and the file would never go.
                 // A section naming no project file has no project to add, as a row is stored
                 // only with its project file.
-                const std::optional<qint64> catalogued =
-                    project.projectFile.isEmpty() ? std::nullopt : tblProjects.lookupId(project.projectFile);
-                if (catalogued) {
-                    tblProjects.locate(*catalogued);
-                } else if (!project.projectFile.isEmpty()) {
-                    importLegacyProject(project);
-                    // A row that cannot be stored ends the start-up here, and the older file
-                    // stays the settings file in use for this run.
-                    tblProjects.post();
+                if (!project.projectFile.isEmpty()) {
+                    if (const std::optional<qint64> catalogued = tblProjects.lookupId(project.projectFile)) {
+                        tblProjects.locate(*catalogued);
+                    } else {
+                        importLegacyProject(project);
+                        // A row that cannot be stored ends the start-up here, and the older
+                        // file stays the settings file in use for this run.
+                        tblProjects.post();
+                    }
                 }
             }
         }
