@@ -4,8 +4,6 @@
 #include "error.h"
 #include "statement.h"
 
-#include <QDir>
-
 namespace {
 
 // A second copy of the program writing at the same moment holds the file's lock for a few
@@ -28,7 +26,7 @@ void Database::connect(const QString &path)
     // SQLite hands out a handle even when opening fails; it must be closed all the same.
     std::unique_ptr<sqlite3, Handle::Closer> connection(opened);
     const auto fail = [&](const QString &reason) {
-        throw Error(QStringLiteral("The catalogue \"%1\" cannot be opened: %2").arg(QDir::toNativeSeparators(path), reason));
+        throw Error(catalogueFailure(path, QStringLiteral("opened"), reason));
     };
     if (result != SQLITE_OK)
         fail(QString::fromUtf8(connection ? sqlite3_errmsg(connection.get()) : sqlite3_errstr(result)));

@@ -20,7 +20,11 @@ struct Database::Handle
     std::unique_ptr<sqlite3, Closer> connection;
 };
 
+// The message of every failure of the catalogue file itself:
+// "The catalogue "<path>" cannot be <what>: <reason>".
+QString catalogueFailure(const QString &path, const QString &what, const QString &reason);
+
 // The message of a failed statement. An error of the file rather than of the statement (the
 // file is damaged, foreign, locked, unreadable or full) names the catalogue and what failed
-// with it: "The catalogue "<path>" cannot be <what>: <SQLite's reason>".
+// with it, as catalogueFailure() does with SQLite's reason.
 QString failureMessage(sqlite3 *connection, const QString &what);

@@ -59,12 +59,7 @@ QString writeBackup(const QString &backupFolder, const QString &projectFile, con
 // file made by this run, and any other backup that does not load, are passed over.
 std::optional<QString> newestLoadableBackup(const QString &backupFolder, const QString &projectName)
 {
-    // The names backupName() gives: stem, fourteen digits, an optional counter, extension.
-    const QString stem = projectName.left(std::max<qsizetype>(0, projectName.size() - 5));
-    const qsizetype dot = projectName.lastIndexOf(u'.');
-    const QString extension = dot < 0 ? QString() : projectName.mid(dot);
-    const QRegularExpression pattern(QStringLiteral("^%1(\\d{14})(?:-(\\d+))?%2$")
-                                         .arg(QRegularExpression::escape(stem), QRegularExpression::escape(extension)));
+    const QRegularExpression pattern = backupNamePattern(projectName);
     struct Candidate
     {
         QString timestamp;
@@ -76,7 +71,8 @@ std::optional<QString> newestLoadableBackup(const QString &backupFolder, const Q
     for (const QString &name : folder.entryList(QDir::Files)) {
         const QRegularExpressionMatch match = pattern.match(name);
         if (match.hasMatch())
-            candidates.push_back({match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toInt(),
+            candidates.push_back({match.captured(u"timestamp"),
+                                  match.captured(u"counter").isEmpty() ? 1 : match.captured(u"counter").toInt(),
                                   folder.absoluteFilePath(name)});
     }
     std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {

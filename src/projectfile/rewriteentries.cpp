@@ -18,6 +18,15 @@
 
 namespace {
 
+// Every failure to load the document begins with this, which is how isLoadFailure() tells it
+// from an entry that could not be set.
+const QString loadFailurePrefix = QStringLiteral("Cannot load the project file ");
+
+[[noreturn]] void failToLoad(const QString &fileName, const QString &reason)
+{
+    throw Error(loadFailurePrefix + QStringLiteral("\"%1\": %2").arg(fileName, reason));
+}
+
 // Comments and processing instructions become nodes, so an entry holding one is refused
 // rather than silently overwritten. Whitespace-only text is dropped, so an entry holding
 // only line breaks counts as empty. Parsed as a fragment, so that text and elements beside
@@ -57,7 +66,7 @@ std::optional<QStringConverter::Encoding> wideEncoding(const QByteArray &bytes)
 
 [[noreturn]] void throwNotUnicode(const QString &fileName)
 {
-    throw Error(QStringLiteral("Cannot load the project file \"%1\": its text is not valid Unicode.").arg(fileName));
+    failToLoad(fileName, QStringLiteral("its text is not valid Unicode."));
 }
 
 bool isValid(const QByteArray &bytes, QStringConverter::Encoding encoding)
@@ -190,11 +199,10 @@ bool isSettable(const pugi::xml_node &entry)
 
 [[noreturn]] void throwLoadError(const QByteArray &text, qsizetype offset, const QString &reason, const QString &fileName)
 {
-    throw Error(QStringLiteral("Cannot load the project file \"%1\": %2 at line %3, column %4 (offset %5).")
-                    .arg(fileName, reason)
-                    .arg(lineOf(text, offset))
-                    .arg(columnOf(text, offset))
-                    .arg(offset));
+    // One arg() call, so that a "%" in the reason is not read as a place-holder.
+    failToLoad(fileName, QStringLiteral("%1 at line %2, column %3 (offset %4).")
+                             .arg(reason, QString::number(lineOf(text, offset)), QString::number(columnOf(text, offset)),
+                                  QString::number(offset)));
 }
 
 // The tree the entries are found in comes from a lenient parser, so the document is refused
@@ -255,17 +263,15 @@ EntryRewrite rewriteEntries(const QByteArray &document, const std::vector<EntryT
             qsizetype offset = std::clamp<qsizetype>(node.offset_debug(), 0, text.size());
             while (offset < text.size() && isXmlSpace(text.at(offset)))
                 ++offset;
-            throw Error(QStringLiteral("Cannot load the project file \"%1\": Content outside the document element at "
-                                       "line %2, column %3 (offset %4).")
-                            .arg(fileName)
-                            .arg(lineOf(text, offset))
-                            .arg(columnOf(text, offset))
-                            .arg(offset));
+            failToLoad(fileName, QStringLiteral("Content outside the document element at line %1, column %2 (offset %3).")
+                                     .arg(lineOf(text, offset))
+                                     .arg(columnOf(text, offset))
+                                     .arg(offset));
         }
         seenElement = seenElement || type == pugi::node_element;
     }
     if (!seenElement)
-        throw Error(QStringLiteral("Cannot load the project file \"%1\": No document element found.").arg(fileName));
+        failToLoad(fileName, QStringLiteral("No document element found."));
     const bool asciiOnly = !wide && declaresNonUnicodeEncoding(xml);
     checkWellFormed(text, asciiOnly, fileName);
 
@@ -336,5 +342,5 @@ EntryRewrite rewriteEntries(const QByteArray &document, const std::vector<EntryT
 
 bool isLoadFailure(const Error &error)
 {
-    return error.message().startsWith(QStringLiteral("Cannot load the project file "));
+    return error.message().startsWith(loadFailurePrefix);
 }

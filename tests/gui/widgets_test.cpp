@@ -1,12 +1,17 @@
 #include "colorvalue.h"
 #include "error.h"
 #include "guarded.h"
+#include "hintarea.h"
 #include "imageview.h"
 #include "scripteddialogs.h"
 #include "thumbnailstrip.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +61,48 @@ TEST(ImageView, MapsWidgetPositionsIntoTheFittedImage)
     view.clear();
     EXPECT_EQ(view.scr2Bmp(QPoint(0, 0)), QPoint(0, 0));
     EXPECT_EQ(view.scr2Bmp(QPoint(229, 229)), QPoint(0, 0));
+}
+
+namespace {
+
+// A window that counts the requests to lay it out again.
+class LayoutCounter : public QWidget
+{
+public:
+    int requests = 0;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        requests += event->type() == QEvent::LayoutRequest;
+        return QWidget::event(event);
+    }
+};
+
+} // namespace
+
+// The window asks for a shortfall of its own size less what it needs, which is negative
+// whenever the screen has room: that is no shortfall, and no reason to lay the window out again.
+TEST(HintArea, ANegativeShortfallIsNoShortfall)
+{
+    LayoutCounter window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *label = new QLabel(QStringLiteral("A hint of several words, wrapped over a few lines."));
+    label->setWordWrap(true);
+    auto *area = new HintArea(label);
+    layout->addWidget(area);
+    window.show();
+    QCoreApplication::processEvents();
+    const QSize minimum = area->minimumSizeHint();
+
+    window.requests = 0;
+    for (const int pixels : {-1, -40, 0, -40}) {
+        SCOPED_TRACE(pixels);
+        area->setShortfall(pixels);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.requests, 0);
+        EXPECT_EQ(area->minimumSizeHint(), minimum);
+    }
 }
 
 TEST(ColorValue, ConvertsBetweenWindowsValuesAndColours)

@@ -37,4 +37,57 @@ TEST(BackupName, PutsTheLocalTimeBeforeTheExtension)
     }
 }
 
+// The pattern finds a project file's backups among the other files of the backup folder.
+TEST(BackupName, PatternMatchesExactlyTheNamesItGives)
+{
+    const QDateTime noon(QDate(2026, 12, 16), QTime(12, 0, 0));
+    struct Made
+    {
+        const char *project;
+        int counter;
+        const char *timestamp;
+        const char *counterText;
+    };
+    const Made made[] = {
+        {"Proj.dproj", 1, "20261216120000", ""},
+        {"Proj.dproj", 2, "20261216120000", "2"},
+        {"Proj.dproj", 12, "20261216120000", "12"},
+        {"My.App.DPROJ", 1, "20261216120000", ""},
+        {"a+b(1).dproj", 3, "20261216120000", "3"}, // characters a pattern would read as operators
+        {"dproj", 1, "20261216120000", ""},
+        {"dproj", 3, "20261216120000", "3"},
+    };
+    for (const Made &m : made) {
+        const QString project = QString::fromUtf8(m.project);
+        const QString name = backupName(project, noon, m.counter);
+        SCOPED_TRACE(name.toStdString());
+        const QRegularExpressionMatch match = backupNamePattern(project).match(name);
+        ASSERT_TRUE(match.hasMatch());
+        EXPECT_EQ(match.captured(u"timestamp"), QString::fromUtf8(m.timestamp));
+        EXPECT_EQ(match.captured(u"counter"), QString::fromUtf8(m.counterText));
+    }
+
+    struct Foreign
+    {
+        const char *project;
+        const char *name;
+    };
+    const Foreign foreign[] = {
+        {"Proj.dproj", "Proj.dproj"},                       // the project file itself
+        {"Proj.dproj", "Other.20261216120000.dproj"},       // another project's backup
+        {"Proj.dproj", "XProj.20261216120000.dproj"},       // a longer name ending the same
+        {"Proj.dproj", "Proj.2026121612000.dproj"},         // thirteen digits
+        {"Proj.dproj", "Proj.202612161200000.dproj"},       // fifteen digits
+        {"Proj.dproj", "Proj.20261216120000-.dproj"},       // a counter without digits
+        {"Proj.dproj", "Proj.20261216120000-2.dproj.tmp"},  // a write not finished
+        {"Proj.dproj", "Proj.20261216120000.DPROJ"},        // another extension's case
+        {"Proj.dproj", "Proj.20261216120000.dproj~"},
+        {"a+b(1).dproj", "aab(1).20261216120000.dproj"},    // "+" taken literally
+    };
+    for (const Foreign &f : foreign) {
+        SCOPED_TRACE(f.name);
+        EXPECT_FALSE(backupNamePattern(QString::fromUtf8(f.project)).match(QString::fromUtf8(f.name)).hasMatch());
+    }
+}
+
 } // namespace

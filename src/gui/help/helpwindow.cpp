@@ -1,5 +1,7 @@
 #include "helpwindow.h"
 
+#include "framemargins.h"
+
 #include <QAction>
 #include <QDesktopServices>
 #include <QHelpContentItem>
@@ -107,9 +109,7 @@ void HelpWindow::placeOverOwner()
     // Until this window has been framed once, the owner's frame stands for its own; a window's
     // position is that of its frame.
     const QRect ownerFrame = owner->frameGeometry();
-    const QRect ownerInside = owner->geometry();
-    const QMargins estimate(ownerInside.left() - ownerFrame.left(), ownerInside.top() - ownerFrame.top(),
-                            ownerFrame.right() - ownerInside.right(), ownerFrame.bottom() - ownerInside.bottom());
+    const QMargins estimate = frameMargins(*owner);
     const QSize outer = testAttribute(Qt::WA_WState_Created) && frameGeometry() != geometry()
                             ? frameGeometry().size()
                             : size().grownBy(estimate);

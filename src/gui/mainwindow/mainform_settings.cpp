@@ -3,6 +3,7 @@
 #include "mainform.h"
 
 #include "error.h"
+#include "framemargins.h"
 #include "hintarea.h"
 #include "inifile.h"
 #include "settings.h"
@@ -14,19 +15,6 @@
 #include <QLayout>
 #include <QScreen>
 #include <QShowEvent>
-
-namespace {
-
-// The window frame around the client area; empty until the window system has framed the window.
-QMargins frameMargins(const QWidget &window)
-{
-    const QRect client = window.geometry();
-    const QRect frame = window.frameGeometry();
-    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                    frame.bottom() - client.bottom());
-}
-
-} // namespace
 
 void MainForm::importLegacyProject(const LegacyProject &project)
 {
@@ -62,15 +50,15 @@ QString MainForm::runSettingsStep()
                 // unique index would refuse the row at every start and the file would never go.
                 // A section naming no project file has no project to add, as a row is stored
                 // only with its project file.
-                const std::optional<qint64> catalogued =
-                    project.projectFile.isEmpty() ? std::nullopt : tblProjects.lookupId(project.projectFile);
-                if (catalogued) {
-                    tblProjects.locate(*catalogued);
-                } else if (!project.projectFile.isEmpty()) {
-                    importLegacyProject(project);
-                    // A row that cannot be stored ends the start-up here, and the older file
-                    // stays the settings file in use for this run.
-                    tblProjects.post();
+                if (!project.projectFile.isEmpty()) {
+                    if (const std::optional<qint64> catalogued = tblProjects.lookupId(project.projectFile)) {
+                        tblProjects.locate(*catalogued);
+                    } else {
+                        importLegacyProject(project);
+                        // A row that cannot be stored ends the start-up here, and the older
+                        // file stays the settings file in use for this run.
+                        tblProjects.post();
+                    }
                 }
             }
         }

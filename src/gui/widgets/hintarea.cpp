@@ -27,9 +27,10 @@ int HintArea::fullHeight() const
 
 void HintArea::setShortfall(int pixels)
 {
-    if (pixels == m_shortfall)
+    const int shortfall = std::max(0, pixels);
+    if (shortfall == m_shortfall)
         return;
-    m_shortfall = std::max(0, pixels);
+    m_shortfall = shortfall;
     updateGeometry();
 }
 

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
@@ -100,11 +101,22 @@ TEST_P(AddProjDropDown, ShowsTheTypedFileOnItsFirstOpening)
     owner.resize(800, 600);
     owner.show();
     AddProjForm form(&owner);
-    ASSERT_NO_FATAL_FAILURE(showAndTypePath(form, project, GetParam().projectFiles));
     PathComboBox *box = form.cbWizProjectFile;
+    QStringList loaded;
+    QObject::connect(box->model(), &QFileSystemModel::directoryLoaded,
+                     [&](const QString &folder) { loaded.append(folder); });
+    ASSERT_NO_FATAL_FAILURE(showAndTypePath(form, project, GetParam().projectFiles));
     QAbstractItemView *completions = completionList(form);
     // The user reads the list before closing it: every folder on the way has been read by then.
-    QTest::qWait(1000);
+    QStringList onTheWay;
+    for (QDir folder = QFileInfo(project).absoluteDir();; folder.cdUp()) {
+        onTheWay.append(folder.absolutePath());
+        if (folder.isRoot())
+            break;
+    }
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(onTheWay.begin(), onTheWay.end(), [&](const QString &f) { return loaded.contains(f); });
+    })) << "read: " << loaded.join(u' ').toStdString() << "; on the way: " << onTheWay.join(u' ').toStdString();
     pressKeys(QStringLiteral("Escape"));
     ASSERT_TRUE(waitFor([&] { return !completions->isVisible(); }, 5000));
     ASSERT_TRUE(form.isVisible()) << "Escape closed the completion list only";
@@ -193,7 +205,9 @@ TEST_P(AddProjCompletionList, OneClickClosesTheListAndActs)
     ASSERT_NO_FATAL_FAILURE(showAndTypePath(form, project, 2));
     PathComboBox *box = form.cbWizProjectFile;
     QAbstractItemView *completions = completionList(form);
-    QTest::qWait(300);
+    // The user sees the list before clicking beside it.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(completions));
+    ASSERT_TRUE(waitForRepaint(*completions));
 
     clickAt(form.mapToGlobal(GetParam().target(form)));
     const bool done = waitFor([&] { return GetParam().done(form); }, 3000);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QProcess>
@@ -138,6 +139,42 @@ bool waitForFramed(QWidget &window)
     const bool framed = waitFor([&] { return frameExtents(window).has_value(); }, 5000);
     QTest::qWait(200);
     return framed;
+}
+
+namespace {
+
+// Counts the paints the event loop delivers to the widgets of one window.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget &window) : m_window(window) { qApp->installEventFilter(this); }
+
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && object->isWidgetType()
+            && static_cast<QWidget *>(object)->window() == &m_window)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+    int m_count = 0;
+};
+
+} // namespace
+
+bool waitForRepaint(QWidget &window)
+{
+    const PaintCounter paints(window);
+    // Laid out first, then painted whole, so that the paint covers whatever changed before this
+    // call. A paint is flushed to the X server as it is made, on the connection every grab uses.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    window.update();
+    return waitFor([&] { return paints.count() > 0; }, 5000);
 }
 
 void typeText(const QString &text)

@@ -32,5 +32,8 @@ void pressKeys(const QString &keys);
 // Waits until the window manager has framed and mapped the window and the event loop has
 // painted it.
 bool waitForFramed(QWidget &window);
+// Waits until the screen shows the window as it stands now: the window is repainted and the
+// event loop has handed the paint to the X server, which shows it before it answers a grab.
+bool waitForRepaint(QWidget &window);
 // Types the text through the X server, as the keyboard does.
 void typeText(const QString &text);

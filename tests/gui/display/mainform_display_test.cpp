@@ -1,13 +1,12 @@
 #include "display.h"
+#include "hintarea.h"
 #include "mainformfixture.h"
 #include "progressbar.h"
 #include "waitfor.h"
 
 #include <QLabel>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -31,14 +30,16 @@ protected:
         m_form->resize(smallest);
         ASSERT_TRUE(waitFor([&] { return m_form->size() == smallest; }, 5000))
             << "the window manager kept " << m_form->width() << " x " << m_form->height();
-        QTest::qWait(300);
+        ASSERT_TRUE(waitForRepaint(*m_form));
     }
 
     void maximise()
     {
+        const QSize before = m_form->size();
         m_form->showMaximized();
-        ASSERT_TRUE(waitFor([&] { return m_form->isMaximized(); }, 5000));
-        QTest::qWait(500);
+        // The window manager announces the state and the new size apart.
+        ASSERT_TRUE(waitFor([&] { return m_form->isMaximized() && m_form->size() != before; }, 5000));
+        ASSERT_TRUE(waitForRepaint(*m_form));
     }
 
     // Every line of the hint and the progress bar can be seen on the screen, inside the window's
@@ -56,11 +57,10 @@ protected:
                                                                 << window.bottom();
 
         QLabel *hint = f.hintLabel();
-        auto *scroller = qobject_cast<QScrollArea *>(hint->parentWidget() ? hint->parentWidget()->parentWidget()
-                                                                         : nullptr);
-        if (scroller && scroller->verticalScrollBar()->isVisible()) {
-            scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
-            QTest::qWait(200);
+        QScrollBar *scrollBar = f.hintArea()->verticalScrollBar();
+        if (scrollBar->isVisible()) {
+            scrollBar->setValue(scrollBar->maximum());
+            ASSERT_TRUE(waitForRepaint(*m_form));
         }
         // Where the text ends inside the label, its last line above that.
         const int textEnd = hint->heightForWidth(hint->width()) - hint->contentsMargins().bottom();

@@ -157,7 +157,7 @@ TEST_P(DialogTitleBar, AsksForADialogTitleBarWithoutMinimiseOrMaximise)
         EXPECT_TRUE(waitFor([&] { return dialog->size().width() > before.width(); }, 5000))
             << "the resizable dialog maximises: the click found the button";
         // Laid out and painted at its new size before the picture.
-        QTest::qWait(500);
+        EXPECT_TRUE(waitForRepaint(*dialog));
     }
     saveShot(grabScreen(frameOnScreen(*dialog)),
              QStringLiteral("titlebar-%1-after-maximise-click").arg(QString::fromLatin1(GetParam().name)));
