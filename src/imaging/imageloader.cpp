@@ -440,18 +440,14 @@ LoadResult loadImageScaled(const QString &path, ImageSize box)
 
 std::optional<ImageSize> readImageSize(const QString &path)
 {
-    QByteArray head;
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        head = file.read(HeadBytes);
-    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray head = file.read(HeadBytes);
     // A PNG's header is read by our reader alone, within its limits.
-    if (head.startsWith("\x89PNG\r\n\x1A\n")) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? readPngSize(file) : std::nullopt;
-    }
+    if (head.startsWith("\x89PNG\r\n\x1A\n"))
+        return readPngSize(file);
+    file.close();
     const QString suffix = QFileInfo(path).suffix().toLower();
     for (const bool byContent : {false, true}) {
         if (!byContent && contradictsExtension(suffix, head))

@@ -191,22 +191,31 @@ std::optional<QByteArray> knownChunkBeforeHeader(QIODevice &device)
     return found;
 }
 
-// Nothing when the plain path was tried and gave up; the file is then read again through libpng alone.
-std::optional<PngReadResult> decode(QIODevice &device, qint64 maxBytes, bool plainPathAllowed)
+// Reads the header from the start of the device, as every read begins: nothing when it was read,
+// else the verdict.
+std::optional<PngReadResult> startReading(QIODevice &device, const PngReadStruct &reader, const ReadState &state,
+                                          Header *header)
 {
     if (!device.seek(0))
         return PngReadResult{};
     if (const std::optional<QByteArray> chunk = knownChunkBeforeHeader(device))
         return damaged(QStringLiteral("%1: missing IHDR").arg(QString::fromLatin1(*chunk)));
+    if (!reader.valid())
+        return PngReadResult{};
+    if (!readHeader(reader.png(), reader.info(), header))
+        return damaged(state);
+    return std::nullopt;
+}
+
+// Nothing when the plain path was tried and gave up; the file is then read again through libpng alone.
+std::optional<PngReadResult> decode(QIODevice &device, qint64 maxBytes, bool plainPathAllowed)
+{
     ReadState state;
     state.device = &device;
     PngReadStruct reader(&state);
-    if (!reader.valid())
-        return PngReadResult{};
-
     Header header;
-    if (!readHeader(reader.png(), reader.info(), &header))
-        return damaged(state);
+    if (std::optional<PngReadResult> refused = startReading(device, reader, state, &header))
+        return refused;
     const ImageSize size{int(header.width), int(header.height)};
     if (qint64(header.width) * qint64(header.height) * 4 > maxBytes)
         return PngReadResult{PngReadResult::Outcome::TooLarge, std::nullopt, {}, size};
@@ -259,12 +268,12 @@ std::optional<ImageSize> readPngSize(QIODevice &device)
 {
     const qint64 resumeAt = device.pos();
     std::optional<ImageSize> size;
-    if (device.seek(0)) {
+    {
         ReadState state;
         state.device = &device;
         PngReadStruct reader(&state);
         Header header;
-        if (reader.valid() && readHeader(reader.png(), reader.info(), &header))
+        if (!startReading(device, reader, state, &header))
             size = ImageSize{int(header.width), int(header.height)};
     }
     device.seek(resumeAt);

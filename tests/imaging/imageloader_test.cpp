@@ -215,6 +215,21 @@ QByteArray pngWithHeader(quint32 width, quint32 height, const QByteArray &rest)
     return QByteArray("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) + rest;
 }
 
+// libpng refuses a known ancillary chunk ahead of the header; the size alone must not be given
+// for such a file either.
+TEST(ImageLoader, GivesNoSizeForAPngItRefuses)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gamma-first.png"));
+    QByteArray png = pngWithHeader(16, 16, chunk("IDAT", QByteArray(16, '\0')) + chunk("IEND", {}));
+    png.insert(8, chunk("gAMA", QByteArray("\0\0\xB1\x8F", 4)));
+    writeFile(path, png);
+    const LoadResult loaded = loadImage(path);
+    EXPECT_EQ(loaded.failure, LoadFailure::Damaged) << loaded.reason.toStdString();
+    EXPECT_TRUE(loaded.reason.contains(QLatin1String("missing IHDR"))) << loaded.reason.toStdString();
+    EXPECT_FALSE(readImageSize(path).has_value());
+}
+
 // A BMP of a header of `headerSize` bytes whose width and height are `fieldBytes` wide each,
 // then `tail` bytes of pixel data: the reader invents whatever rows are missing.
 QByteArray bmpWithHeader(int headerSize, int fieldBytes, qint32 width, qint32 height, int tail)
