@@ -259,6 +259,14 @@ QImage fitToBox(QImage decoded, ImageSize box)
     return decoded.scaled(fitted.width, fitted.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// A decoded image fitted to the box when one is given and it does not fit already.
+Image fittedToBox(Image image, const std::optional<ImageSize> &box)
+{
+    if (!box || (image.width() <= box->width && image.height() <= box->height))
+        return image;
+    return fromQImage(fitToBox(pixelsOf(image), *box));
+}
+
 // The largest reduction libjpeg decodes at (1, 2, 4 or 8) that still gives at least the
 // scaled size asked for, as Qt's reader picks it; 1 when no scaled size is asked for.
 int jpegReduction(QSize stored, QSize wanted)
@@ -295,10 +303,7 @@ LoadResult read(QImageReader &reader, const std::optional<ImageSize> &box)
         JpegReadResult jpeg =
             readJpeg(*reader.device(), MaxDecodedBytes, jpegReduction(reader.size(), reader.scaledSize()));
         if (jpeg.outcome == JpegReadResult::Outcome::Decoded) {
-            Image image = turned(std::move(*jpeg.image), how);
-            if (box)
-                return {fromQImage(fitToBox(pixelsOf(image), *box)), {}};
-            return {std::move(image), {}};
+            return {fittedToBox(turned(std::move(*jpeg.image), how), box), {}};
         }
         if (jpeg.outcome == JpegReadResult::Outcome::Damaged)
             return failed(LoadFailure::Damaged, jpeg.reason);
@@ -349,10 +354,7 @@ std::optional<LoadResult> readPngSource(QIODevice &device, const std::optional<I
     case PngReadResult::Outcome::NotTaken:
         return std::nullopt;
     }
-    Image image = std::move(*png.image);
-    if (!box || (image.width() <= box->width && image.height() <= box->height))
-        return LoadResult{std::move(image), {}};
-    return LoadResult{fromQImage(fitToBox(pixelsOf(image), *box)), {}};
+    return LoadResult{fittedToBox(std::move(*png.image), box), {}};
 }
 
 // One pass over a source: the extension's reader, or the reader the content names.
