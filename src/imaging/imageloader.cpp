@@ -143,14 +143,6 @@ bool holdsPixels(const QByteArray &format)
     return format != "svg" && format != "svgz";
 }
 
-quint32 littleEndian(const QByteArray &head, int at, int bytes)
-{
-    quint32 value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = value << 8 | quint8(head[at + i]);
-    return value;
-}
-
 // A BMP's size as its header gives it, in every header form Qt's reader takes: OS/2 1.x with
 // 16-bit fields, OS/2 2.x and the Windows forms with 32-bit ones. A negative height (top-down
 // rows, or a 16-bit field past 32767) decodes as tall as its magnitude. Nothing for any other form.
@@ -159,12 +151,14 @@ std::optional<QSize> bmpHeaderSize(const QByteArray &head)
     if (head.size() < 18)
         return std::nullopt;
     const auto clamped = [](qint64 v) { return int(std::min<qint64>(std::abs(v), INT_MAX)); };
-    const quint32 headerBytes = littleEndian(head, 14, 4);
+    const auto headerBytes = qFromLittleEndian<quint32>(head.constData() + 14);
     if (headerBytes == 12 && head.size() >= 22)
-        return QSize(clamped(qint16(littleEndian(head, 18, 2))), clamped(qint16(littleEndian(head, 20, 2))));
+        return QSize(clamped(qFromLittleEndian<qint16>(head.constData() + 18)),
+                     clamped(qFromLittleEndian<qint16>(head.constData() + 20)));
     const quint32 forms[] = {16, 40, 52, 56, 64, 108, 124};
     if (std::find(std::begin(forms), std::end(forms), headerBytes) != std::end(forms) && head.size() >= 26)
-        return QSize(clamped(qint32(littleEndian(head, 18, 4))), clamped(qint32(littleEndian(head, 22, 4))));
+        return QSize(clamped(qFromLittleEndian<qint32>(head.constData() + 18)),
+                     clamped(qFromLittleEndian<qint32>(head.constData() + 22)));
     return std::nullopt;
 }
 
@@ -190,7 +184,8 @@ std::optional<QSize> decodedSizeOf(QImageReader &reader, const QByteArray &head)
 {
     QSize size = reader.size();
     if (reader.format() == "gif" && head.size() >= 10) {
-        const QSize screen(int(littleEndian(head, 6, 2)), int(littleEndian(head, 8, 2)));
+        const QSize screen(int(qFromLittleEndian<quint16>(head.constData() + 6)),
+                           int(qFromLittleEndian<quint16>(head.constData() + 8)));
         size = size.isValid() ? size.expandedTo(screen) : screen;
     }
     if (head.startsWith("BM") && !size.isValid())
