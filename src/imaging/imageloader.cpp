@@ -24,7 +24,7 @@ namespace {
 // The first bytes of a file: enough for every signature checked and for a BMP's size fields.
 constexpr qint64 HeadBytes = 32;
 
-// 0xAARRGGBB words, as the PNG and JPEG readers give them, to RGBA bytes in place.
+// 0xAARRGGBB words, as Qt's readers give them, to RGBA bytes in place.
 void argbToRgba(std::uint8_t *pixels, std::size_t count, bool hasAlpha)
 {
     auto *words = reinterpret_cast<std::uint32_t *>(pixels);
@@ -281,12 +281,12 @@ LoadResult read(QImageReader &reader, const std::optional<ImageSize> &box)
     if (box && scalesWhileDecoding(reader.format())) {
         const QSize stored = reader.size();
         if (stored.isValid()) {
-            const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-            const QSize shown = turned ? stored.transposed() : stored;
+            const bool quarterTurn = reader.transformation() & QImageIOHandler::TransformationRotate90;
+            const QSize shown = quarterTurn ? stored.transposed() : stored;
             if (shown.width() > box->width || shown.height() > box->height) {
                 const ImageSize fitted = fittedSize({shown.width(), shown.height()}, *box);
                 const QSize target(fitted.width, fitted.height);
-                reader.setScaledSize(turned ? target.transposed() : target);
+                reader.setScaledSize(quarterTurn ? target.transposed() : target);
             }
         }
     }
