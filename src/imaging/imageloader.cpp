@@ -24,7 +24,7 @@ namespace {
 // The first bytes of a file: enough for every signature checked and for a BMP's size fields.
 constexpr qint64 HeadBytes = 32;
 
-// 0xAARRGGBB words, as the PNG and JPEG readers give them, to RGBA bytes in place.
+// 0xAARRGGBB words, as Qt's readers give them, to RGBA bytes in place.
 void argbToRgba(std::uint8_t *pixels, std::size_t count, bool hasAlpha)
 {
     auto *words = reinterpret_cast<std::uint32_t *>(pixels);
@@ -143,14 +143,6 @@ bool holdsPixels(const QByteArray &format)
     return format != "svg" && format != "svgz";
 }
 
-quint32 littleEndian(const QByteArray &head, int at, int bytes)
-{
-    quint32 value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = value << 8 | quint8(head[at + i]);
-    return value;
-}
-
 // A BMP's size as its header gives it, in every header form Qt's reader takes: OS/2 1.x with
 // 16-bit fields, OS/2 2.x and the Windows forms with 32-bit ones. A negative height (top-down
 // rows, or a 16-bit field past 32767) decodes as tall as its magnitude. Nothing for any other form.
@@ -159,12 +151,14 @@ std::optional<QSize> bmpHeaderSize(const QByteArray &head)
     if (head.size() < 18)
         return std::nullopt;
     const auto clamped = [](qint64 v) { return int(std::min<qint64>(std::abs(v), INT_MAX)); };
-    const quint32 headerBytes = littleEndian(head, 14, 4);
+    const auto headerBytes = qFromLittleEndian<quint32>(head.constData() + 14);
     if (headerBytes == 12 && head.size() >= 22)
-        return QSize(clamped(qint16(littleEndian(head, 18, 2))), clamped(qint16(littleEndian(head, 20, 2))));
+        return QSize(clamped(qFromLittleEndian<qint16>(head.constData() + 18)),
+                     clamped(qFromLittleEndian<qint16>(head.constData() + 20)));
     const quint32 forms[] = {16, 40, 52, 56, 64, 108, 124};
     if (std::find(std::begin(forms), std::end(forms), headerBytes) != std::end(forms) && head.size() >= 26)
-        return QSize(clamped(qint32(littleEndian(head, 18, 4))), clamped(qint32(littleEndian(head, 22, 4))));
+        return QSize(clamped(qFromLittleEndian<qint32>(head.constData() + 18)),
+                     clamped(qFromLittleEndian<qint32>(head.constData() + 22)));
     return std::nullopt;
 }
 
@@ -190,7 +184,8 @@ std::optional<QSize> decodedSizeOf(QImageReader &reader, const QByteArray &head)
 {
     QSize size = reader.size();
     if (reader.format() == "gif" && head.size() >= 10) {
-        const QSize screen(int(littleEndian(head, 6, 2)), int(littleEndian(head, 8, 2)));
+        const QSize screen(int(qFromLittleEndian<quint16>(head.constData() + 6)),
+                           int(qFromLittleEndian<quint16>(head.constData() + 8)));
         size = size.isValid() ? size.expandedTo(screen) : screen;
     }
     if (head.startsWith("BM") && !size.isValid())
@@ -259,6 +254,14 @@ QImage fitToBox(QImage decoded, ImageSize box)
     return decoded.scaled(fitted.width, fitted.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// A decoded image fitted to the box when one is given and it does not fit already.
+Image fittedToBox(Image image, const std::optional<ImageSize> &box)
+{
+    if (!box || (image.width() <= box->width && image.height() <= box->height))
+        return image;
+    return fromQImage(fitToBox(pixelsOf(image), *box));
+}
+
 // The largest reduction libjpeg decodes at (1, 2, 4 or 8) that still gives at least the
 // scaled size asked for, as Qt's reader picks it; 1 when no scaled size is asked for.
 int jpegReduction(QSize stored, QSize wanted)
@@ -278,12 +281,12 @@ LoadResult read(QImageReader &reader, const std::optional<ImageSize> &box)
     if (box && scalesWhileDecoding(reader.format())) {
         const QSize stored = reader.size();
         if (stored.isValid()) {
-            const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-            const QSize shown = turned ? stored.transposed() : stored;
+            const bool quarterTurn = reader.transformation() & QImageIOHandler::TransformationRotate90;
+            const QSize shown = quarterTurn ? stored.transposed() : stored;
             if (shown.width() > box->width || shown.height() > box->height) {
                 const ImageSize fitted = fittedSize({shown.width(), shown.height()}, *box);
                 const QSize target(fitted.width, fitted.height);
-                reader.setScaledSize(turned ? target.transposed() : target);
+                reader.setScaledSize(quarterTurn ? target.transposed() : target);
             }
         }
     }
@@ -295,10 +298,7 @@ LoadResult read(QImageReader &reader, const std::optional<ImageSize> &box)
         JpegReadResult jpeg =
             readJpeg(*reader.device(), MaxDecodedBytes, jpegReduction(reader.size(), reader.scaledSize()));
         if (jpeg.outcome == JpegReadResult::Outcome::Decoded) {
-            Image image = turned(std::move(*jpeg.image), how);
-            if (box)
-                return {fromQImage(fitToBox(pixelsOf(image), *box)), {}};
-            return {std::move(image), {}};
+            return {fittedToBox(turned(std::move(*jpeg.image), how), box), {}};
         }
         if (jpeg.outcome == JpegReadResult::Outcome::Damaged)
             return failed(LoadFailure::Damaged, jpeg.reason);
@@ -349,10 +349,7 @@ std::optional<LoadResult> readPngSource(QIODevice &device, const std::optional<I
     case PngReadResult::Outcome::NotTaken:
         return std::nullopt;
     }
-    Image image = std::move(*png.image);
-    if (!box || (image.width() <= box->width && image.height() <= box->height))
-        return LoadResult{std::move(image), {}};
-    return LoadResult{fromQImage(fitToBox(pixelsOf(image), *box)), {}};
+    return LoadResult{fittedToBox(std::move(*png.image), box), {}};
 }
 
 // One pass over a source: the extension's reader, or the reader the content names.
@@ -440,18 +437,14 @@ LoadResult loadImageScaled(const QString &path, ImageSize box)
 
 std::optional<ImageSize> readImageSize(const QString &path)
 {
-    QByteArray head;
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        head = file.read(HeadBytes);
-    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray head = file.read(HeadBytes);
     // A PNG's header is read by our reader alone, within its limits.
-    if (head.startsWith("\x89PNG\r\n\x1A\n")) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? readPngSize(file) : std::nullopt;
-    }
+    if (head.startsWith("\x89PNG\r\n\x1A\n"))
+        return readPngSize(file);
+    file.close();
     const QString suffix = QFileInfo(path).suffix().toLower();
     for (const bool byContent : {false, true}) {
         if (!byContent && contradictsExtension(suffix, head))

@@ -5,7 +5,6 @@
 #include <array>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 // jpeglib.h needs size_t and FILE declared before it.

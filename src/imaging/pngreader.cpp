@@ -85,6 +85,7 @@ struct Header
     int colourType = 0;
     int interlace = 0;
     bool transparency = false; // a tRNS chunk
+    png_size_t rowBytes = 0;   // of a whole row as stored, unfiltered
 };
 
 // Everything between setjmp and its end is plain C calls on plain data: libpng leaves through
@@ -97,6 +98,7 @@ bool readHeader(png_structp png, png_infop info, Header *header)
     png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &header->colourType,
                  &header->interlace, nullptr, nullptr);
     header->transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    header->rowBytes = png_get_rowbytes(png, info);
     return true;
 }
 
@@ -156,17 +158,13 @@ PngReadResult damaged(const ReadState &state)
 }
 
 // Deflate makes at most 1032 bytes of one: a file whose rest cannot inflate to the header's
-// samples is damaged, and nothing of their size is allocated for it.
+// samples is damaged, and nothing of their size is allocated for it. The rows counted are whole
+// rows as stored, unfiltered: an interlaced image's passes hold a little more than these.
 bool dataCanFill(const QIODevice &device, const Header &header)
 {
     if (device.isSequential())
         return true;
-    const int channels = header.colourType == PNG_COLOR_TYPE_RGB        ? 3
-                         : header.colourType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
-                         : header.colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
-                                                                          : 1;
-    const quint64 rowBytes = (quint64(header.width) * quint64(channels) * quint64(header.bitDepth) + 7) / 8;
-    return rowBytes * header.height / 1032 <= quint64(std::max<qint64>(0, device.size() - device.pos()));
+    return quint64(header.rowBytes) * header.height / 1032 <= quint64(std::max<qint64>(0, device.size() - device.pos()));
 }
 
 // libpng refuses an ancillary chunk it knows that comes before IHDR; as those are skipped
@@ -191,22 +189,31 @@ std::optional<QByteArray> knownChunkBeforeHeader(QIODevice &device)
     return found;
 }
 
-// Nothing when the plain path was tried and gave up; the file is then read again through libpng alone.
-std::optional<PngReadResult> decode(QIODevice &device, qint64 maxBytes, bool plainPathAllowed)
+// Reads the header from the start of the device, as every read begins: nothing when it was read,
+// else the verdict.
+std::optional<PngReadResult> startReading(QIODevice &device, const PngReadStruct &reader, const ReadState &state,
+                                          Header *header)
 {
     if (!device.seek(0))
         return PngReadResult{};
     if (const std::optional<QByteArray> chunk = knownChunkBeforeHeader(device))
         return damaged(QStringLiteral("%1: missing IHDR").arg(QString::fromLatin1(*chunk)));
+    if (!reader.valid())
+        return PngReadResult{};
+    if (!readHeader(reader.png(), reader.info(), header))
+        return damaged(state);
+    return std::nullopt;
+}
+
+// Nothing when the plain path was tried and gave up; the file is then read again through libpng alone.
+std::optional<PngReadResult> decode(QIODevice &device, qint64 maxBytes, bool plainPathAllowed)
+{
     ReadState state;
     state.device = &device;
     PngReadStruct reader(&state);
-    if (!reader.valid())
-        return PngReadResult{};
-
     Header header;
-    if (!readHeader(reader.png(), reader.info(), &header))
-        return damaged(state);
+    if (std::optional<PngReadResult> refused = startReading(device, reader, state, &header))
+        return refused;
     const ImageSize size{int(header.width), int(header.height)};
     if (qint64(header.width) * qint64(header.height) * 4 > maxBytes)
         return PngReadResult{PngReadResult::Outcome::TooLarge, std::nullopt, {}, size};
@@ -259,12 +266,12 @@ std::optional<ImageSize> readPngSize(QIODevice &device)
 {
     const qint64 resumeAt = device.pos();
     std::optional<ImageSize> size;
-    if (device.seek(0)) {
+    {
         ReadState state;
         state.device = &device;
         PngReadStruct reader(&state);
         Header header;
-        if (reader.valid() && readHeader(reader.png(), reader.info(), &header))
+        if (!startReading(device, reader, state, &header))
             size = ImageSize{int(header.width), int(header.height)};
     }
     device.seek(resumeAt);

@@ -2,6 +2,7 @@
 
 #include "peakmemory.h"
 #include "pixelgrid.h"
+#include "pngchunks.h"
 #include "testfiles.h"
 #include "thumbnaildecoder.h"
 
@@ -211,17 +212,22 @@ QByteArray pngWithHeader(quint32 width, quint32 height, const QByteArray &rest)
     qToBigEndian(height, header.data() + 4);
     header[8] = 8;
     header[9] = 6; // RGBA
-    QByteArray ihdr = QByteArray("\0\0\0\x0DIHDR", 8) + header;
-    // The CRC of "IHDR" and its data.
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : ihdr.mid(4)) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    QByteArray crcBytes(4, '\0');
-    qToBigEndian(crc ^ 0xFFFFFFFFu, crcBytes.data());
-    return QByteArray("\x89PNG\r\n\x1A\n", 8) + ihdr + crcBytes + rest;
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) + rest;
+}
+
+// libpng refuses a known ancillary chunk ahead of the header; the size alone must not be given
+// for such a file either.
+TEST(ImageLoader, GivesNoSizeForAPngItRefuses)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gamma-first.png"));
+    QByteArray png = pngWithHeader(16, 16, chunk("IDAT", QByteArray(16, '\0')) + chunk("IEND", {}));
+    png.insert(8, chunk("gAMA", QByteArray("\0\0\xB1\x8F", 4)));
+    writeFile(path, png);
+    const LoadResult loaded = loadImage(path);
+    EXPECT_EQ(loaded.failure, LoadFailure::Damaged) << loaded.reason.toStdString();
+    EXPECT_TRUE(loaded.reason.contains(QLatin1String("missing IHDR"))) << loaded.reason.toStdString();
+    EXPECT_FALSE(readImageSize(path).has_value());
 }
 
 // A BMP of a header of `headerSize` bytes whose width and height are `fieldBytes` wide each,

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 
 #include <zlib.h>
 
@@ -83,4 +84,24 @@ inline std::optional<QByteArray> inflateAll(const QByteArray &deflated, qsizetyp
         return std::nullopt;
     out.truncate(qsizetype(length));
     return out;
+}
+
+// A chunk of the given type and data, with its length and CRC.
+inline QByteArray chunk(const char *type, const QByteArray &data)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(quint32(data.size()), bytes.data());
+    bytes += QByteArray(type, 4) + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData() + 4), uInt(data.size() + 4))),
+                 crc.data());
+    return bytes + crc;
+}
+
+// Rewrites a chunk's CRC after its data was changed in place.
+inline void fixCrc(QByteArray &png, qsizetype chunkAt)
+{
+    const auto length = qsizetype(qFromBigEndian<quint32>(png.constData() + chunkAt));
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(png.constData() + chunkAt + 4), uInt(length + 4)));
+    qToBigEndian(crc, png.data() + chunkAt + 8 + length);
 }

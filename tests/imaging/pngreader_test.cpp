@@ -3,6 +3,7 @@
 // for damaged files: refused where Qt refused them, and read where Qt read them.
 #include "imageloader.h"
 #include "peakmemory.h"
+#include "pngchunks.h"
 #include "pngreader.h"
 
 #include <QBuffer>
@@ -384,8 +385,7 @@ TEST(PngReader, MakesTheTransparentColourOfA16BitRgbFileTransparent)
     const qsizetype trns = png.indexOf("tRNS") - 4;
     ASSERT_GT(trns, 0);
     png.replace(trns, 18, QByteArray("\0\0\0\x06tRNS\0\0\0\0\xFF\xFF", 14) + QByteArray(4, '\0'));
-    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(png.constData() + trns + 4), 10));
-    qToBigEndian(crc, png.data() + trns + 14);
+    fixCrc(png, trns);
 
     const LoadResult loaded = decodeImage(png);
     ASSERT_TRUE(loaded) << loaded.reason.toStdString();
@@ -457,14 +457,6 @@ TEST(PngReader, GivesQtsPixelsForWhatQtWrites)
     }
 }
 
-// Rewrites a chunk's CRC after its data was changed in place.
-void fixCrc(QByteArray &png, qsizetype chunkAt)
-{
-    const auto length = qsizetype(qFromBigEndian<quint32>(png.constData() + chunkAt));
-    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(png.constData() + chunkAt + 4), uInt(length + 4)));
-    qToBigEndian(crc, png.data() + chunkAt + 8 + length);
-}
-
 TEST(PngReader, RefusesDamagedFilesWhereQtDidAndSaysWhy)
 {
     // Large enough that libpng's writer keeps deflate's full window.
@@ -505,17 +497,6 @@ TEST(PngReader, RefusesDamagedFilesWhereQtDidAndSaysWhy)
         for (const auto &c : cases)
             expectVerdictAsQt(c.png, c.name, c.reason);
     }
-}
-
-QByteArray chunk(const char *type, const QByteArray &data)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian(quint32(data.size()), bytes.data());
-    bytes += QByteArray(type, 4) + data;
-    QByteArray crc(4, '\0');
-    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData() + 4), uInt(data.size() + 4))),
-                 crc.data());
-    return bytes + crc;
 }
 
 QByteArray zlibOf(const QByteArray &data)
