@@ -255,12 +255,7 @@ bool unfilterRows(const std::uint8_t *filtered, int y, int count, int channels, 
         const std::uint8_t *prior = rgb + length * std::size_t((y + 1) % 2);
         if (!unfilterRow<3>(in[0], in + 1, prior, current, length))
             return false;
-        for (std::size_t x = 0; x < width; ++x) {
-            out[4 * x] = current[3 * x];
-            out[4 * x + 1] = current[3 * x + 1];
-            out[4 * x + 2] = current[3 * x + 2];
-            out[4 * x + 3] = 0xFF;
-        }
+        spreadRgbRow(current, out, width);
     }
     return true;
 }

@@ -26,6 +26,19 @@ struct PlainPngLayout
 // Ancillary chunks after the image data are skipped, as the reader skips them.
 bool readPlainPngData(QIODevice &device, const PlainPngLayout &layout, Image &image);
 
+// An 8-bit RGB row spread into an opaque RGBA row. `rgb` may be the back three quarters of `rgba`
+// itself: front to back, pixel x is written below 4x + 4 and pixel x + 1 read from width + 3x + 3 on.
+inline void spreadRgbRow(const std::uint8_t *rgb, std::uint8_t *rgba, std::size_t width)
+{
+    for (std::size_t x = 0; x < width; ++x) {
+        const std::uint8_t r = rgb[3 * x], g = rgb[3 * x + 1], b = rgb[3 * x + 2];
+        rgba[4 * x] = r;
+        rgba[4 * x + 1] = g;
+        rgba[4 * x + 2] = b;
+        rgba[4 * x + 3] = 0xFF;
+    }
+}
+
 // The checksum that ends IEND, whatever the file holds there.
 inline constexpr std::uint8_t EndChunkCrc[4] = {0xAE, 0x42, 0x60, 0x82};
 

@@ -128,23 +128,12 @@ bool readRows(png_structp png, png_infop endInfo, png_bytepp rows, ReadState *st
     return true;
 }
 
-// RGB rows stand at the end of each RGBA row; spreading front to back never overwrites a
-// sample not yet read, as pixel x is written below 4x + 4 and pixel x + 1 is read from
-// width + 3x + 3 on.
+// RGB rows stand at the back of each RGBA row, spread in place.
 void spreadRgbRows(Image &image)
 {
     const auto width = std::size_t(image.width());
-    for (int y = 0; y < image.height(); ++y) {
-        std::uint8_t *row = image.row(y);
-        const std::uint8_t *rgb = row + width;
-        for (std::size_t x = 0; x < width; ++x) {
-            const std::uint8_t r = rgb[3 * x], g = rgb[3 * x + 1], b = rgb[3 * x + 2];
-            row[4 * x] = r;
-            row[4 * x + 1] = g;
-            row[4 * x + 2] = b;
-            row[4 * x + 3] = 0xFF;
-        }
-    }
+    for (int y = 0; y < image.height(); ++y)
+        spreadRgbRow(image.row(y) + width, image.row(y), width);
 }
 
 PngReadResult damaged(const QString &reason)
